@@ -1,6 +1,7 @@
 #include "router_links.h"
 
 #include "ember_link.h"
+#include "swp08_link.h"
 #include "videohub_link.h"
 #include "whole_number.h"
 
@@ -8,7 +9,9 @@ namespace vorn_host {
 
 namespace {
 
-const char kExpected[] = "DEVICE=videohub://HOST:PORT or DEVICE=ember://HOST:PORT/PATH";
+const char kExpected[] =
+    "DEVICE=videohub://HOST:PORT, DEVICE=ember://HOST:PORT/PATH or "
+    "DEVICE=swp08://HOST:PORT?destinations=D&sources=S[&matrix=M&level=L]";
 
 // The link a URL names, by its scheme; null, with the reason in `error`, when it names none or
 // the router cannot be reached.
@@ -16,6 +19,11 @@ std::unique_ptr<router_link> openLink(const std::string& url, unsigned timeoutMs
     std::string address;
     glow::number_path matrix;
     if (emberAddress(url, address, matrix)) return ember_link::open(address, matrix, timeoutMs, error);
+    error = "";
+    if (const std::optional<swp08_address> swp08 = swp08Address(url, error)) {
+        return swp08_link::open(*swp08, timeoutMs, error);
+    }
+    if (!error.empty()) return nullptr;
     address = videohubAddress(url);
     if (!address.empty()) return videohub_link::open(address, timeoutMs, error);
     error = "";

@@ -1,7 +1,9 @@
 #pragma once
 // The real routers that some devices' "RC" commands go to, by device number, as
-// `--router DEVICE=videohub://HOST:PORT` or `DEVICE=ember://HOST:PORT/PATH` names them (PATH: the
-// matrix's number path in the provider's tree, "0.1.0"). Shared by every script object of a run.
+// `--router DEVICE=videohub://HOST:PORT`, `DEVICE=ember://HOST:PORT/PATH` (PATH: the matrix's
+// number path in the provider's tree, "0.1.0") or
+// `DEVICE=swp08://HOST:PORT?destinations=D&sources=S&matrix=M&level=L` names them. Shared by every script object of a
+// run.
 #include <map>
 #include <memory>
 #include <string>

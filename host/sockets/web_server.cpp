@@ -32,6 +32,7 @@ namespace {
 const std::size_t kMaxQueuedLines = 64;  // lines waiting to be played; beyond, 503
 const int kMaxEventStreams = 4;          // open /events streams; beyond, 503
 const int kWriteTimeoutSeconds = 5;      // a reader that takes no data for this long is dropped
+const time_t kKeepAliveSeconds = 1;      // an idle kept-alive connection is closed after this
 const int kServiceUnavailable = 503;
 
 // What the server threads and the main thread share: the lines to play, and the state to show.
@@ -231,6 +232,9 @@ vorn_web_server* webStart(const vorn_web_settings* settings, char* error, std::s
     return guarded<vorn_web_server*>(nullptr, error, errorSize, [&]() -> vorn_web_server* {
         auto made = std::make_unique<vorn_web_server>(*settings);
         guard(made->server, made->door, made->log);
+        // A stop waits for each idle keep-alive connection to time out: a browser's, or a
+        // client's, would hold a quit for seconds.
+        made->server.set_keep_alive_timeout(kKeepAliveSeconds);
         for (const route& r : kRoutes) {
             const handler answer = r.make(made->view, made->page, made->log);
             if (std::string(r.method) == "GET") {

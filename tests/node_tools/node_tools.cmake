@@ -1,5 +1,6 @@
 # Tests that drive vorn-host from Node.js: the Videohub protocol against npm's videohub-server
-# and a stand-in of our own, Ember+ against npm's node-emberplus and emberplus-connection, and
+# and a stand-in of our own, Ember+ against npm's node-emberplus and emberplus-connection,
+# SW-P-08 against a stand-in of our own with npm's probel-swp-08 as a second client, and
 # the browser view in Debian's chromium. The npm packages, at the
 # versions pinned in node_tools/package.json, are installed into the build folder first.
 find_program(VORN_NODE NAMES node nodejs)
@@ -76,6 +77,16 @@ foreach(provider IN ITEMS node-emberplus emberplus-connection)
       AFTER $<TARGET_FILE:Router> ${PROJECT_SOURCE_DIR}/sessions/typical_take.session
       ${node_tools}/node_modules)
   endforeach()
+endforeach()
+
+# Routes on an SW-P-08 router: no such router installs from Debian or npm, so against a stand-in
+# of our own whose framing is checked against the documents' frames first, with npm's
+# probel-swp-08 as a second client of it.
+set(swp08_scenarios framing confirms large naks-once never-acks acks-only protected replies-first no-dump
+    drops-and-returns floods tally second-client out-of-range)
+foreach(scenario IN LISTS swp08_scenarios)
+  vorn_node_test(swp08_link.${scenario} ${router_test_seconds} swp08_link_test.js BEFORE ${scenario}
+    AFTER $<TARGET_FILE:Router> ${PROJECT_SOURCE_DIR}/sessions/typical_take.session ${node_tools}/node_modules)
 endforeach()
 
 foreach(scenario IN LISTS router_scenarios)

@@ -17,6 +17,7 @@ const { spawn } = require('child_process');
 const freePort = require('./free_port');
 const { standIn } = require('./videohub_stand_in');
 const { vornHost } = require('./vorn_host');
+const { routerHost, check, delay, timeScale } = require('./router_host');
 const { request, waitForPage, publishedState, fromThePage, waitMs } = require('./web_client');
 
 const [scenario, vornHostCommand, moduleFile, session, nodeModules] = process.argv.slice(2);
@@ -26,51 +27,17 @@ const launcher = vornHost(vornHostCommand);
 // nothing and holds on a loaded machine; where it stays silent (videohub-server never confirms a
 // route), the test waits it out. Scaled by
 // the suite's VORN_TIME_SCALE (sanitizers run slower).
-const timeScale = Number(process.env.VORN_TIME_SCALE || 1);
 const waitsOut = ['silent', 'unconfirmed', 'videohub-server'].includes(scenario);
 const routerWaitMs = (scenario === 'never-accepts' ? 1000 : waitsOut ? 3000 : 20000) * timeScale;
 
-function spawnHost(args) {
-  return launcher.spawn(args);
-}
-
+const hostsFor = (port) => routerHost(launcher, `12=videohub://127.0.0.1:${port}`, routerWaitMs, moduleFile, session);
 // vorn-host on the session with device 12 linked to the router; `ended` resolves with its exit
 // status, and `out` is what it has said so far.
-function startHost(port, extra, sessionFile = session) {
-  const args = [moduleFile, ...(sessionFile ? [sessionFile] : []), '--router-timeout-ms', String(routerWaitMs),
-                '--router', `12=videohub://127.0.0.1:${port}`, ...extra];
-  const child = spawnHost(args);
-  const run = { child, out: '' };
-  child.stdout.on('data', (d) => { run.out += d; });
-  child.stderr.on('data', (d) => { run.out += d; });
-  run.ended = new Promise((resolve) => child.on('close', (code) => resolve(code)));
-  return run;
-}
-
-async function runHost(port, extra, sessionFile = session) {
-  const run = startHost(port, extra, sessionFile);
-  return { code: await run.ended, out: run.out };
-}
-
-function check(condition, message, result) {
-  if (condition) return;
-  console.error(`FAILED: ${message}\n--- vorn-host said:\n${result.out}`);
-  process.exit(1);
-}
-
-const sameRoutes = (a, b) => JSON.stringify(a) === JSON.stringify(b);
-const delay = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-
+const startHost = (port, extra, sessionFile) => hostsFor(port).start(extra, sessionFile);
+const runHost = (port, extra, sessionFile) => hostsFor(port).run(extra, sessionFile);
 // vorn-host taking actions typed on standard input, so that it runs on between them.
-function typedHost(port) {
-  const run = startHost(port, [], null);
-  run.waitFor = async (pattern) => {
-    const deadline = Date.now() + 30000 * timeScale;
-    while (!pattern.test(run.out) && Date.now() < deadline) await delay(20);
-    check(pattern.test(run.out), `vorn-host never printed ${pattern}`, run);
-  };
-  return run;
-}
+const typedHost = (port) => hostsFor(port).typed();
+const sameRoutes = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
 // A listener whose queue of connections is full: the kernel drops further attempts, so that a
 // connect waits until vorn-host's own limit ends it.

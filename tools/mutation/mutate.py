@@ -29,18 +29,20 @@ AREAS = {
     # What ships inside the product.
     "module": {"folders": ["script_helper", "router", "vorn_string"], "leave_out": []},
     # vorn-host's session player, models, rules and checks, and the two doors' pure logic: the
-    # browser view's door and the router reply readers (Videohub; Ember+'s S101 and Glow). The
+    # browser view's door and the router reply readers (Videohub; Ember+'s S101 and Glow;
+    # SW-P-08's frames and messages). The
     # rest of the browser view, the router links and the sockets under both are left out: their
     # tests drive a browser and network peers, minutes a mutant.
     "checker": {"folders": ["host"],
                 "leave_out": ["host/web/view/", "host/router_protocols/router_links",
                               "host/router_protocols/tcp_connection", "host/router_protocols/videohub_link",
                               "host/router_protocols/ember_link", "host/router_protocols/link_backoff",
+                              "host/router_protocols/swp08_link",
                               "host/sockets/", "host/main.cpp"]},
 }
 # Tests left out of every mutant's run, for the same reason, and the kit's test, which builds a
 # second project.
-SLOW_TESTS = "consumer_kit|node_tools|web_view|router_link|ember_link|release|^demo$"
+SLOW_TESTS = "consumer_kit|node_tools|web_view|router_link|ember_link|swp08_link|release|^demo$"
 
 COMPARISONS = {"==": "!=", "!=": "==", "<=": "<", ">=": ">", "<": "<=", ">": ">="}
 LOGICAL = {"&&": "||", "||": "&&"}

@@ -1,0 +1,373 @@
+#include "swp08_link.h"
+
+#include <algorithm>
+
+#include "tcp_connection.h"
+#include "whole_number.h"
+
+namespace vorn_host {
+
+namespace {
+
+const char kScheme[] = "swp08://";
+const std::size_t kReceiveChunk = 4096;
+// A router whose frames keep breaking has left the protocol.
+const unsigned kMostBrokenFrames = 64;
+// The CONNECTED messages a route's wait keeps, the latest ones, against a router that floods them.
+const std::size_t kMostReported = 4096;
+
+// The URL's fields after '?': each a whole number within its bounds; the sizes must be there.
+struct address_field {
+    const char* name;
+    int swp08_address::*number;  // or null for the matrix and level
+    int swp08::matrix_level::*part;
+    long least, most;
+    bool required;
+};
+
+const address_field kFields[] = {
+    {"matrix", nullptr, &swp08::matrix_level::matrix, 0, 255, false},
+    {"level", nullptr, &swp08::matrix_level::level, 0, 255, false},
+    {"destinations", &swp08_address::destinations, nullptr, 1, kMostRouterPorts, true},
+    {"sources", &swp08_address::sources, nullptr, 1, kMostRouterPorts, true},
+};
+
+const address_field* fieldNamed(const std::string& name) {
+    for (const address_field& field : kFields) {
+        if (name == field.name) return &field;
+    }
+    return nullptr;
+}
+
+int& fieldOf(swp08_address& address, const address_field& field) {
+    return field.number ? address.*field.number : address.where.*field.part;
+}
+
+// Reads "NAME=N&NAME=N..." into `address`; false, with the reason, at the first field it cannot.
+bool readFields(const std::string& query, swp08_address& address, std::vector<const address_field*>& given,
+                std::string& why) {
+    for (std::size_t start = 0; start < query.size();) {
+        const std::size_t end = std::min(query.find('&', start), query.size());
+        const std::string pair = query.substr(start, end - start);
+        start = end + 1;
+        const std::size_t equals = pair.find('=');
+        const address_field* field = fieldNamed(pair.substr(0, equals));
+        const std::optional<long> value =
+            equals == std::string::npos ? std::nullopt : wholeNumber(pair.substr(equals + 1));
+        if (!field) {
+            why = "it holds \"" + pair + "\", which is none of matrix, level, destinations and sources";
+            return false;
+        }
+        if (!value || *value < field->least || *value > field->most) {
+            why = std::string(field->name) + " must be a whole number from " + std::to_string(field->least) + " to " +
+                  std::to_string(field->most);
+            return false;
+        }
+        fieldOf(address, *field) = static_cast<int>(*value);
+        given.push_back(field);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<swp08_address> swp08Address(const std::string& url, std::string& error) {
+    const std::string scheme = kScheme;
+    if (url.compare(0, scheme.size(), scheme) != 0) return std::nullopt;
+    const std::size_t question = std::min(url.find('?'), url.size());
+    swp08_address address;
+    address.hostPort = url.substr(scheme.size(), question - scheme.size());
+    std::vector<const address_field*> given;
+    std::string why;
+    if (address.hostPort.find(':') == std::string::npos) why = "it names no HOST:PORT";
+    if (why.empty() && question < url.size()) readFields(url.substr(question + 1), address, given, why);
+    for (const address_field& field : kFields) {
+        if (!why.empty()) break;
+        if (field.required && std::find(given.begin(), given.end(), &field) == given.end()) {
+            why = "it lacks " + std::string(field.name) + "=N: an SW-P-08 router does not say its size";
+        }
+    }
+    if (why.empty()) return address;
+    error = url + ": " + why;
+    return std::nullopt;
+}
+
+swp08_link::swp08_link(const swp08_address& address, unsigned timeoutMs) : m_address(address), m_timeoutMs(timeoutMs) {}
+
+swp08_link::~swp08_link() = default;
+
+std::unique_ptr<swp08_link> swp08_link::open(const swp08_address& address, unsigned timeoutMs, std::string& error) {
+    std::unique_ptr<swp08_link> link(new swp08_link(address, timeoutMs));
+    if (link->connect()) return link;
+    error = link->m_problem;
+    return nullptr;
+}
+
+std::string swp08_link::where() const {
+    return m_address.hostPort + " matrix " + std::to_string(m_address.where.matrix) + " level " +
+           std::to_string(m_address.where.level);
+}
+
+bool swp08_link::connect() {
+    const auto deadline = clock_type::now() + std::chrono::milliseconds(m_timeoutMs);
+    const std::size_t colon = m_address.hostPort.rfind(':');
+    m_connection = tcp_connection::open(m_address.hostPort.substr(0, colon), m_address.hostPort.substr(colon + 1),
+                                        deadline, m_problem);
+    if (!m_connection) return false;
+    m_decoder = swp08::swp08_decoder();
+    m_state = link_state::open;
+    m_known.assign(static_cast<std::size_t>(m_address.destinations), false);
+    m_knownCount = 0;
+    m_protects.clear();
+    readRouting(deadline);
+    if (m_state == link_state::open) readNames(deadline);
+    return m_state == link_state::open;
+}
+
+bool swp08_link::reconnect() {
+    return m_backoff.reconnect(m_address.hostPort, m_problem, [this] { return connect(); });
+}
+
+// A dump first; where the router sends none, a question for each destination.
+void swp08_link::readRouting(clock_type::time_point deadline) {
+    const sent dump = send(swp08::tallyDumpRequest(m_address.where), deadline, [] { return false; });
+    if (dump != sent::acknowledged) {
+        if (m_state == link_state::open) {
+            cutOff(where() + ": the router did not acknowledge a tally dump request within " +
+                   std::to_string(m_timeoutMs) + " ms");
+        }
+        return;
+    }
+    awaitAnswers(deadline, [this] { return allKnown(); });
+    if (m_knownCount == 0) interrogateEach(deadline);
+}
+
+// One question at a time, each sent once the last is ACKed; the first must be answered, or the
+// router is taken to answer none.
+void swp08_link::interrogateEach(clock_type::time_point deadline) {
+    for (int destination = 0; destination < m_address.destinations; ++destination) {
+        const auto index = static_cast<std::size_t>(destination);
+        if (m_known[index]) continue;
+        const auto known = [this, index] { return m_known[index]; };
+        if (send(swp08::interrogateRequest(m_address.where, destination), deadline, known) != sent::acknowledged) {
+            return;
+        }
+        if (m_knownCount == 0 && !awaitAnswers(deadline, known)) return;
+    }
+    awaitAnswers(deadline, [this] { return allKnown(); });
+}
+
+void swp08_link::readNames(clock_type::time_point deadline) {
+    const auto allNamed = [](const std::map<int, std::string>& labels, int count) {
+        return [&labels, count] { return labels.size() == static_cast<std::size_t>(count); };
+    };
+    const condition sourcesNamed = allNamed(m_view.sourceLabels, m_address.sources);
+    const condition destinationsNamed = allNamed(m_view.destinationLabels, m_address.destinations);
+    if (send(swp08::sourceNamesRequest(m_address.where), deadline, sourcesNamed) == sent::acknowledged) {
+        awaitAnswers(deadline, sourcesNamed);
+    }
+    if (m_state != link_state::open) return;
+    if (send(swp08::destinationNamesRequest(m_address.where), deadline, destinationsNamed) == sent::acknowledged) {
+        awaitAnswers(deadline, destinationsNamed);
+    }
+}
+
+bool swp08_link::isProtected(int destination, clock_type::time_point deadline) {
+    const auto held = [this, destination] {
+        const auto found = m_protects.find(destination);
+        return found != m_protects.end() && found->second.protect != 0;
+    };
+    if (m_answersProtects) {
+        m_protects.erase(destination);
+        const auto answered = [this, destination] { return m_protects.count(destination) > 0; };
+        const sent asked = send(swp08::protectInterrogateRequest(m_address.where, destination), deadline, answered);
+        const auto answerDeadline = std::min(deadline, clock_type::now() + kAckWait);
+        if (asked == sent::acknowledged && !receiveUntil(answerDeadline, answered) && m_state == link_state::open) {
+            m_answersProtects = false;
+        }
+    }
+    return held();
+}
+
+void swp08_link::cutOff(const std::string& why) {
+    m_connection.reset();
+    m_problem = why;
+    if (m_state == link_state::open) m_state = link_state::lost;
+}
+
+bool swp08_link::sendBytes(const swp08::bytes& bytes, clock_type::time_point deadline) {
+    std::string error;
+    if (m_connection->send(std::string(bytes.begin(), bytes.end()), deadline, error)) return true;
+    cutOff(m_address.hostPort + ": " + error);
+    return false;
+}
+
+swp08_link::sent swp08_link::send(const swp08::bytes& message, clock_type::time_point deadline,
+                                  const condition& answered) {
+    bool refused = false;
+    for (int attempt = 0; attempt < kMostSends && clock_type::now() < deadline; ++attempt) {
+        const unsigned long acks = m_acks, naks = m_naks;
+        if (!sendBytes(swp08::frame(message), deadline)) return sent::failed;
+        const auto ackDeadline = std::min(deadline, clock_type::now() + kAckWait);
+        receiveUntil(ackDeadline, [&] { return m_acks != acks || m_naks != naks || answered(); });
+        if (m_state != link_state::open) return sent::failed;
+        if (m_acks != acks || answered()) return sent::acknowledged;
+        refused = m_naks != naks;
+    }
+    return refused ? sent::refused : sent::unacknowledged;
+}
+
+bool swp08_link::receiveUntil(clock_type::time_point deadline, const condition& done) {
+    char chunk[kReceiveChunk];
+    while (!done()) {
+        if (m_state != link_state::open) return false;
+        std::size_t count = 0;
+        const tcp_connection::received what = m_connection->receive(chunk, sizeof chunk, deadline, count);
+        if (what == tcp_connection::received::timed_out) return false;
+        if (what == tcp_connection::received::closed) {
+            cutOff(m_address.hostPort + " closed the connection");
+            return false;
+        }
+        m_decoder.take(reinterpret_cast<const std::uint8_t*>(chunk), count);
+        while (auto token = m_decoder.next()) {
+            if (!takeToken(*token)) return false;
+        }
+        if (m_decoder.brokenFrames() > kMostBrokenFrames) {
+            m_state = link_state::overrun;
+            cutOff(m_address.hostPort + " sent more than " + std::to_string(kMostBrokenFrames) +
+                   " frames that were broken or beyond the limits; the link was closed");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool swp08_link::awaitAnswers(clock_type::time_point deadline, const condition& done) {
+    for (;;) {
+        const unsigned long answers = m_answers;
+        const auto quietEnd = std::min(deadline, clock_type::now() + kAckWait);
+        if (!receiveUntil(quietEnd, [&] { return done() || m_answers != answers; })) return false;
+        if (done()) return true;
+    }
+}
+
+// An ACK or NAK is counted for the message in flight; a frame is answered with an ACK at once,
+// or a NAK when it is broken, and a good one taken in.
+bool swp08_link::takeToken(const swp08::token& token) {
+    const auto answerDeadline = clock_type::now() + std::chrono::milliseconds(m_timeoutMs);
+    switch (token.kind) {
+    case swp08::token_kind::ack:
+        ++m_acks;
+        return true;
+    case swp08::token_kind::nak:
+        ++m_naks;
+        return true;
+    case swp08::token_kind::broken:
+        return sendBytes(swp08::nakToken(), answerDeadline);
+    case swp08::token_kind::message:
+        if (!sendBytes(swp08::ackToken(), answerDeadline)) return false;
+        if (const auto message = swp08::readMessage(token.data); message && isOurs(*message)) takeIn(*message);
+        return true;
+    }
+    return true;
+}
+
+bool swp08_link::isOurs(const swp08::router_message& message) const {
+    const bool anyLevel = message.kind == swp08::message_kind::destination_names;
+    return message.where.matrix == m_address.where.matrix && (anyLevel || message.where.level == m_address.where.level);
+}
+
+void swp08_link::takeIn(const swp08::router_message& message) {
+    ++m_answers;
+    switch (message.kind) {
+    case swp08::message_kind::tally:
+    case swp08::message_kind::connected:
+    case swp08::message_kind::tally_dump:
+        takeInRouting(message);
+        break;
+    case swp08::message_kind::protect:
+        if (message.protect.destination < m_address.destinations) {
+            m_protects[message.protect.destination] = message.protect;
+        }
+        break;
+    case swp08::message_kind::source_names:
+        takeInNames(message, port_side::source, m_address.sources);
+        break;
+    case swp08::message_kind::destination_names:
+        takeInNames(message, port_side::destination, m_address.destinations);
+        break;
+    }
+}
+
+// A source beyond the matrix feeds nothing that the link can name: the destination is unrouted.
+void swp08_link::takeInRouting(const swp08::router_message& message) {
+    for (const swp08::crosspoint& c : message.crosspoints) {
+        if (c.destination >= m_address.destinations) continue;
+        if (c.source < 0 || c.source >= m_address.sources) {
+            keepUnrouted(m_view, c.destination);
+        } else {
+            keepRoute(m_view, c.destination, c.source);
+        }
+        const auto index = static_cast<std::size_t>(c.destination);
+        if (!m_known[index]) ++m_knownCount;
+        m_known[index] = true;
+        if (message.kind != swp08::message_kind::connected) continue;
+        if (m_connectedSinceSend.size() >= kMostReported) m_connectedSinceSend.erase(m_connectedSinceSend.begin());
+        m_connectedSinceSend.push_back(c);
+    }
+}
+
+void swp08_link::takeInNames(const swp08::router_message& message, port_side side, int count) {
+    for (std::size_t i = 0; i < message.names.size(); ++i) {
+        const long number = message.firstName + static_cast<long>(i);
+        if (number < count) keepLabel(m_view, side, number, message.names[i]);
+    }
+}
+
+bool swp08_link::refresh(unsigned waitMs) {
+    const unsigned long before = m_view.changes;
+    receiveUntil(clock_type::now() + std::chrono::milliseconds(waitMs), [] { return false; });
+    return m_view.changes != before;
+}
+
+swp08_link::route_result swp08_link::whyNothingCame() const {
+    if (m_state == link_state::overrun) return route_result::reply_too_long;
+    if (m_state == link_state::lost) return route_result::lost;
+    return route_result::no_ack;
+}
+
+swp08_link::route_result swp08_link::route(int destination, int source) {
+    if (m_state != link_state::open && !reconnect()) return route_result::lost;
+    const auto deadline = clock_type::now() + std::chrono::milliseconds(m_timeoutMs);
+    if (isProtected(destination, deadline)) {
+        const swp08::protect_state& held = m_protects.at(destination);
+        m_problem = where() + ": destination " + std::to_string(destination) + " is " +
+                    swp08::protectName(held.protect) + " by device " + std::to_string(held.device);
+        return route_result::locked;
+    }
+    if (m_state != link_state::open) return whyNothingCame();
+    m_connectedSinceSend.clear();
+    const auto confirmed = [&] {
+        return std::any_of(m_connectedSinceSend.begin(), m_connectedSinceSend.end(), [&](const swp08::crosspoint& c) {
+            return c.destination == destination && c.source == source;
+        });
+    };
+    switch (send(swp08::connectRequest(m_address.where, destination, source), deadline, confirmed)) {
+    case sent::failed:
+        return whyNothingCame();
+    case sent::refused:
+        return route_result::nak;
+    case sent::unacknowledged:
+        return route_result::no_ack;
+    case sent::acknowledged:
+        break;
+    }
+    if (receiveUntil(deadline, confirmed)) return route_result::confirmed;
+    return whyNothingCame();
+}
+
+const tcp_connection* swp08_link::connection() const {
+    return m_state == link_state::open ? m_connection.get() : nullptr;
+}
+
+}  // namespace vorn_host
