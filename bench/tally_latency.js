@@ -1,10 +1,10 @@
 // Tally back as an engineer sees it, on loopback: how long a route that another controller makes
 // takes from the router's wire to the page's event stream, and how long a take made on the page
-// takes to come back to it confirmed. A stand-in Videohub router reports ROUTES routes one after
-// another, each as soon as the last one reached the page; the distribution of both is printed.
-// Wall-clock times: the figures are read, never held to a limit.
+// takes to come back to it confirmed. A stand-in router (Videohub or SW-P-08, as PROTOCOL says)
+// reports ROUTES routes one after another, each as soon as the last one reached the page; the
+// distribution of both is printed. Wall-clock times: the figures are read, never held to a limit.
 //
-//   node tally_latency.js VORN_HOST MODULE [ROUTES] [TAKES]
+//   node tally_latency.js VORN_HOST MODULE PROTOCOL [ROUTES] [TAKES]      PROTOCOL: videohub | swp08
 //
 // VORN_HOST may be a command of several words separated by ';' (an emulator and the program).
 'use strict';
@@ -13,11 +13,12 @@ const path = require('path');
 
 const tools = path.join(__dirname, '..', 'tests', 'node_tools');
 const freePort = require(path.join(tools, 'free_port'));
-const { standIn } = require(path.join(tools, 'videohub_stand_in'));
+const videohub = require(path.join(tools, 'videohub_stand_in'));
+const swp08 = require(path.join(tools, 'swp08_stand_in'));
 const { vornHost } = require(path.join(tools, 'vorn_host'));
 const { request, waitForPage, fromThePage, waitMs } = require(path.join(tools, 'web_client'));
 
-const [vornHostCommand, moduleFile, routeCount = '1000', takeCount = '50'] = process.argv.slice(2);
+const [vornHostCommand, moduleFile, protocol, routeCount = '1000', takeCount = '50'] = process.argv.slice(2);
 const kSize = 16;
 const kDevice = 12;
 
@@ -67,12 +68,23 @@ function distribution(name, nanoseconds) {
   console.log(`${name}: ${ms.length} in ms: median ${at(0.5)}, 90th ${at(0.9)}, 99th ${at(0.99)}, most ${ms[ms.length - 1].toFixed(2)}`);
 }
 
+// The stand-in router of PROTOCOL, with its URL and a way to report another controller's route.
+async function standInRouter(port) {
+  if (protocol === 'swp08') {
+    const router = await swp08.standIn(port, { destinations: kSize, sources: kSize });
+    router.url = `swp08://127.0.0.1:${port}?destinations=${kSize}&sources=${kSize}`;
+    return router;
+  }
+  const events = {};
+  await videohub.standIn(port, 'tally', kSize, [], events);
+  return { url: `videohub://127.0.0.1:${port}`, otherController: (d, s) => events.otherController(d, s) };
+}
+
 async function main() {
   const routerPort = await freePort();
   const webPort = await freePort();
-  const events = {};
-  await standIn(routerPort, 'tally', kSize, [], events);
-  const host = vornHost(vornHostCommand).spawn([moduleFile, '--router', `${kDevice}=videohub://127.0.0.1:${routerPort}`,
+  const router = await standInRouter(routerPort);
+  const host = vornHost(vornHostCommand).spawn([moduleFile, '--router', `${kDevice}=${router.url}`,
                                                 '--router-timeout-ms', String(waitMs), '--web', `127.0.0.1:${webPort}`]);
   host.stdout.on('data', () => {});
   host.stderr.on('data', (d) => process.stderr.write(d));
@@ -90,7 +102,7 @@ async function main() {
     source[destination] = (source[destination] + 1) % kSize;
     const shown = stream.shows(destination + 1, source[destination] + 1);
     const sent = process.hrtime.bigint();
-    events.otherController(destination, source[destination]);
+    router.otherController(destination, source[destination]);
     tally.push((await shown) - sent);
   }
 
