@@ -33,7 +33,8 @@ const path = require('path');
 const freePort = require('./free_port');
 const { flood } = require('./flood');
 const { vornHost } = require('./vorn_host');
-const { request, waitForPage, publishedState, fromThePage, chromiumPath, waitMs } = require('./web_client');
+const { request, waitForPage, publishedState, fromThePage, waitMs } = require('./web_client');
+const { pictureOf } = require('./page_picture');
 
 const [providerName, scenario, vornHostCommand, moduleFile, session, nodeModules, screenshot] = process.argv.slice(2);
 const launcher = vornHost(vornHostCommand);
@@ -205,26 +206,14 @@ async function tally(port, provider) {
   const router = state.routers.find((r) => r.device === 12);
   check(router && router.destinationLabels['5'] === 'OUT 5' && router.sourceLabels['10'] === 'IN 10',
         `the state's labels: ${JSON.stringify(router)}`, host);
-  if (screenshot) await pictureOf(webPort, screenshot);
+  if (screenshot) {
+    await pictureOf(nodeModules, webPort, screenshot,
+                    `table.grid[data-device="12"] td[data-route="${kOtherTarget + 1}<-${kOtherSource + 1}"]`);
+  }
   await request(webPort, 'POST', '/quit', { headers: fromThePage(webPort, token) });
   await host.ended;
   check(host.code === 0, `exit ${host.code}`, host);
   return provider.sourcesOf(kOtherTarget);
-}
-
-// The page in Debian's chromium, once it shows the second client's route.
-async function pictureOf(webPort, file) {
-  const { chromium } = require(path.join(nodeModules, 'playwright-core'));
-  const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
-  try {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
-    page.setDefaultTimeout(waitMs);
-    await page.goto(`http://127.0.0.1:${webPort}/`);
-    await page.waitForSelector(`table.grid[data-device="12"] td[data-route="${kOtherTarget + 1}<-${kOtherSource + 1}"]`);
-    await page.screenshot({ path: file, fullPage: true });
-  } finally {
-    await browser.close();
-  }
 }
 
 // Between vorn-host and the provider: every byte is passed both ways until the stand-in is armed;

@@ -2,7 +2,7 @@
 // (swp08_stand_in.js), whose framing is first checked against the documents' frames, and with
 // npm's probel-swp-08 as a second client of that router.
 //
-//   node swp08_link_test.js SCENARIO VORN_HOST MODULE SESSION NODE_MODULES
+//   node swp08_link_test.js SCENARIO VORN_HOST MODULE SESSION NODE_MODULES [SCREENSHOT]
 //
 // SCENARIO:
 //   framing        the stand-in's framing gives and reads the documents' frames (no vorn-host)
@@ -25,7 +25,8 @@
 //   floods         the CONNECT is answered with 64 MiB of noise: router-reply-too-long, and
 //                  vorn-host's peak memory grows by under 16 MiB
 //   tally          with --web: another controller's route reaches the page's state as it comes
-//   second-client  with --web: a route that npm's probel-swp-08 makes reaches the state
+//   second-client  with --web: a route that npm's probel-swp-08 makes reaches the state; with
+//                  SCREENSHOT, Debian's chromium keeps a picture of the page's grid showing it
 //   out-of-range   the URL says 4 sources: the take's source 7 is refused before anything is sent
 // VORN_HOST may be a command of several words separated by ';' (an emulator and the program).
 'use strict';
@@ -35,8 +36,9 @@ const { standIn, frame, Decoder } = require('./swp08_stand_in');
 const { vornHost } = require('./vorn_host');
 const { routerHost, check, delay, timeScale } = require('./router_host');
 const { request, waitForPage, publishedState, fromThePage, waitMs } = require('./web_client');
+const { pictureOf } = require('./page_picture');
 
-const [scenario, vornHostCommand, moduleFile, session, nodeModules] = process.argv.slice(2);
+const [scenario, vornHostCommand, moduleFile, session, nodeModules, screenshot] = process.argv.slice(2);
 const launcher = vornHost(vornHostCommand);
 const waitsOut = ['never-acks', 'acks-only'].includes(scenario);
 const routerWaitMs = (waitsOut ? 3000 : 20000) * timeScale;
@@ -166,6 +168,7 @@ async function reachesThePage(port, makeRoute) {
   const named = state.routers.find((r) => r.device === 12);
   check(named && named.destinationLabels['5'] === 'DST 5' && named.sourceLabels['10'] === 'SRC 10',
         `the state's names: ${JSON.stringify(named)}`, host);
+  if (screenshot) await pictureOf(nodeModules, webPort, screenshot, 'table.grid[data-device="12"] td[data-route="5<-10"]');
   await request(webPort, 'POST', '/quit', { headers: fromThePage(webPort, token) });
   const code = await host.ended;
   check(code === 0, `exit ${code}`, host);

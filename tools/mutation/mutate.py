@@ -39,6 +39,12 @@ AREAS = {
                               "host/router_protocols/ember_link", "host/router_protocols/link_backoff",
                               "host/router_protocols/swp08_link",
                               "host/sockets/", "host/main.cpp"]},
+    # The doors alone, a part of the checker's area, for a wider run to score on their own: what
+    # the browser view lets in, and what the router readers make of a router's bytes.
+    "doors": {"folders": ["host/web/door", "host/router_protocols"],
+              "leave_out": ["host/router_protocols/router_links", "host/router_protocols/tcp_connection",
+                            "host/router_protocols/videohub_link", "host/router_protocols/ember_link",
+                            "host/router_protocols/link_backoff", "host/router_protocols/swp08_link"]},
 }
 # Tests left out of every mutant's run, for the same reason, and the kit's test, which builds a
 # second project.
