@@ -9,11 +9,6 @@ namespace vorn_host {
 namespace {
 
 const char kScheme[] = "ember://";
-const std::size_t kReceiveChunk = 4096;
-// A provider whose frames the decoder keeps dropping has left the protocol.
-const unsigned kMostBadFrames = 64;
-// The connections a route's wait keeps, the latest ones, against a provider that floods them.
-const std::size_t kMostReported = 4096;
 
 std::string asText(const glow::bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
@@ -55,8 +50,7 @@ std::string ember_link::where() const {
 // which it may lack.
 bool ember_link::connect() {
     const auto deadline = clock_type::now() + std::chrono::milliseconds(m_timeoutMs);
-    const std::size_t colon = m_address.rfind(':');
-    m_connection = tcp_connection::open(m_address.substr(0, colon), m_address.substr(colon + 1), deadline, m_problem);
+    m_connection = tcp_connection::open(m_address, deadline, m_problem);
     if (!m_connection) return false;
     m_decoder = s101::s101_decoder();
     m_state = link_state::open;
@@ -121,7 +115,7 @@ bool ember_link::send(const glow::bytes& payload, clock_type::time_point deadlin
 }
 
 bool ember_link::receiveUntil(clock_type::time_point deadline, const std::function<bool()>& done) {
-    char chunk[kReceiveChunk];
+    char chunk[kLinkReceiveChunk];
     while (!done()) {
         if (m_state != link_state::open) return false;
         std::size_t count = 0;
@@ -146,10 +140,9 @@ bool ember_link::receiveUntil(clock_type::time_point deadline, const std::functi
             const auto elements = glow::readGlow(message->payload, error);
             if (elements) takeIn(*elements);
         }
-        if (m_decoder.badFrames() > kMostBadFrames) {
+        if (m_decoder.badFrames() > kMostBrokenFrames) {
             m_state = link_state::overrun;
-            cutOff(m_address + " sent more than " + std::to_string(kMostBadFrames) +
-                   " frames that were broken or beyond the limits; the link was closed");
+            cutOff(brokenFramesProblem(m_address));
             return false;
         }
     }
@@ -172,7 +165,7 @@ void ember_link::takeInMatrix(const glow::element& matrix) {
     if (matrix.targetCount && matrix.sourceCount) m_matrixSeen = true;
     if (!matrix.labels.empty()) m_labelBase = matrix.labels.front().basePath;
     for (const glow::connection& c : matrix.connections) {
-        if (m_sinceRoute.size() >= kMostReported) m_sinceRoute.erase(m_sinceRoute.begin());
+        if (m_sinceRoute.size() >= kMostRoutesWhileWaiting) m_sinceRoute.erase(m_sinceRoute.begin());
         m_sinceRoute.push_back(c);
         if (c.state == glow::disposition::pending || c.state == glow::disposition::locked) continue;
         if (c.sources.empty()) {

@@ -4,12 +4,27 @@
 // caller's thread, and every wait it makes has its time limit. A route is sent once: a link
 // never sends it again on its own, and a lost connection is made again only when the next route
 // comes, after a wait that grows with each failed attempt (link_backoff.h).
+#include <cstddef>
 #include <string>
 
 #include "router_view.h"
 #include "tcp_connection.h"
 
 namespace vorn_host {
+
+// What a link reads from its connection at a time.
+const std::size_t kLinkReceiveChunk = 4096;
+// The routes a take's wait keeps of what the router reports, the latest ones, against a router
+// that floods them.
+const std::size_t kMostRoutesWhileWaiting = 4096;
+// A router whose frames keep breaking, or keep passing the reader's limits, has left its
+// protocol: past this many, the link cuts it off.
+const unsigned kMostBrokenFrames = 64;
+
+inline std::string brokenFramesProblem(const std::string& address) {
+    return address + " sent more than " + std::to_string(kMostBrokenFrames) +
+           " frames that were broken or beyond the limits; the link was closed";
+}
 
 class router_link {
 public:

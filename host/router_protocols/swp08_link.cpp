@@ -10,11 +10,6 @@ namespace vorn_host {
 namespace {
 
 const char kScheme[] = "swp08://";
-const std::size_t kReceiveChunk = 4096;
-// A router whose frames keep breaking has left the protocol.
-const unsigned kMostBrokenFrames = 64;
-// The CONNECTED messages a route's wait keeps, the latest ones, against a router that floods them.
-const std::size_t kMostReported = 4096;
 
 // The URL's fields after '?': each a whole number within its bounds; the sizes must be there.
 struct address_field {
@@ -110,9 +105,7 @@ std::string swp08_link::where() const {
 
 bool swp08_link::connect() {
     const auto deadline = clock_type::now() + std::chrono::milliseconds(m_timeoutMs);
-    const std::size_t colon = m_address.hostPort.rfind(':');
-    m_connection = tcp_connection::open(m_address.hostPort.substr(0, colon), m_address.hostPort.substr(colon + 1),
-                                        deadline, m_problem);
+    m_connection = tcp_connection::open(m_address.hostPort, deadline, m_problem);
     if (!m_connection) return false;
     m_decoder = swp08::swp08_decoder();
     m_state = link_state::open;
@@ -218,7 +211,7 @@ swp08_link::sent swp08_link::send(const swp08::bytes& message, clock_type::time_
 }
 
 bool swp08_link::receiveUntil(clock_type::time_point deadline, const condition& done) {
-    char chunk[kReceiveChunk];
+    char chunk[kLinkReceiveChunk];
     while (!done()) {
         if (m_state != link_state::open) return false;
         std::size_t count = 0;
@@ -234,8 +227,7 @@ bool swp08_link::receiveUntil(clock_type::time_point deadline, const condition& 
         }
         if (m_decoder.brokenFrames() > kMostBrokenFrames) {
             m_state = link_state::overrun;
-            cutOff(m_address.hostPort + " sent more than " + std::to_string(kMostBrokenFrames) +
-                   " frames that were broken or beyond the limits; the link was closed");
+            cutOff(brokenFramesProblem(m_address.hostPort));
             return false;
         }
     }
@@ -312,7 +304,8 @@ void swp08_link::takeInRouting(const swp08::router_message& message) {
         if (!m_known[index]) ++m_knownCount;
         m_known[index] = true;
         if (message.kind != swp08::message_kind::connected) continue;
-        if (m_connectedSinceSend.size() >= kMostReported) m_connectedSinceSend.erase(m_connectedSinceSend.begin());
+        if (m_connectedSinceSend.size() >= kMostRoutesWhileWaiting)
+            m_connectedSinceSend.erase(m_connectedSinceSend.begin());
         m_connectedSinceSend.push_back(c);
     }
 }

@@ -40,6 +40,12 @@ std::unique_ptr<tcp_connection> tcp_connection::open(const std::string& host, co
     return std::unique_ptr<tcp_connection>(new tcp_connection(std::make_unique<parts>(parts{library, connection})));
 }
 
+std::unique_ptr<tcp_connection> tcp_connection::open(const std::string& address, clock_type::time_point deadline,
+                                                     std::string& error) {
+    const std::size_t colon = address.rfind(':');
+    return open(address.substr(0, colon), address.substr(colon + 1), deadline, error);
+}
+
 bool tcp_connection::send(const std::string& bytes, clock_type::time_point deadline, std::string& error) {
     char why[kSocketErrorSize] = "";
     if (m_parts->library->tcpSend(m_parts->connection, bytes.data(), bytes.size(), millisecondsUntil(deadline), why,

@@ -19,6 +19,9 @@ public:
     // passes first.
     static std::unique_ptr<tcp_connection> open(const std::string& host, const std::string& port,
                                                 clock_type::time_point deadline, std::string& error);
+    // The same for "HOST:PORT", cut at its last ':'.
+    static std::unique_ptr<tcp_connection> open(const std::string& address, clock_type::time_point deadline,
+                                                std::string& error);
     ~tcp_connection();
     tcp_connection(const tcp_connection&) = delete;
     tcp_connection& operator=(const tcp_connection&) = delete;

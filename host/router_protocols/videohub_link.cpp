@@ -20,8 +20,6 @@ const char kNak[] = "NAK";
 const char kInputsKey[] = "Video inputs:";
 const char kOutputsKey[] = "Video outputs:";
 
-const std::size_t kReceiveChunk = 4096;
-
 // The whole number that follows `key` on a line, read up to its first non-digit: some routers
 // run the next field on without a line end.
 int numberAfter(const std::string& line, const char* key) {
@@ -53,8 +51,7 @@ std::unique_ptr<videohub_link> videohub_link::open(const std::string& address, u
 
 bool videohub_link::connect() {
     const auto deadline = clock_type::now() + std::chrono::milliseconds(m_timeoutMs);
-    const std::size_t colon = m_address.rfind(':');
-    m_connection = tcp_connection::open(m_address.substr(0, colon), m_address.substr(colon + 1), deadline, m_problem);
+    m_connection = tcp_connection::open(m_address, deadline, m_problem);
     if (!m_connection) return false;
     m_reader = videohub_reader();
     m_state = link_state::open;
@@ -82,7 +79,7 @@ void videohub_link::cutOff(const std::string& why) {
 }
 
 videohub_link::block videohub_link::nextBlock(clock_type::time_point deadline) {
-    char chunk[kReceiveChunk];
+    char chunk[kLinkReceiveChunk];
     for (;;) {
         if (std::optional<block> lines = m_reader.next()) return *lines;
         if (m_state != link_state::open) return {};
