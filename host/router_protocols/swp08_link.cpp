@@ -334,8 +334,8 @@ swp08_link::route_result swp08_link::route(int destination, int source) {
     const auto deadline = clock_type::now() + std::chrono::milliseconds(m_timeoutMs);
     if (isProtected(destination, deadline)) {
         const swp08::protect_state& held = m_protects.at(destination);
-        m_problem = where() + ": destination " + std::to_string(destination) + " is " +
-                    swp08::protectName(held.protect) + " by device " + std::to_string(held.device);
+        m_problem = where() + ": destination " + std::to_string(destination) + " on the wire is " +
+                    swp08::protectName(held.protect) + " (device " + std::to_string(held.device) + ")";
         return route_result::locked;
     }
     if (m_state != link_state::open) return whyNothingCame();

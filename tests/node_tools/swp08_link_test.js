@@ -204,7 +204,7 @@ const scenarios = {
   },
   protected: async (port) => {
     const result = await oneTake(port, { protects: { 2: [3, 201] } }, 1,
-                                 /BREACH router-locked.*destination 2 is protected by an OEM device by device 201/,
+                                 /BREACH router-locked.*destination 2 on the wire is protected by an OEM device \(device 201\)/,
                                  (c) => c.length === 0);
     return result;
   },
