@@ -1,6 +1,8 @@
 // Filling numbered placeholders "%1" to "%9".
 #include "vorn_string.h"
 
+#include <climits>
+
 namespace {
 
 // A string's text ends in its terminator, so the character after a '%' at the end is that NUL,
@@ -46,7 +48,10 @@ bool vorn_string::fillLowestPlaceholder(const vorn_string& value, vorn_string& f
         return true;
     }
 
-    if (!made.reserve(m_length + value.m_length)) return false;
+    // The whole text at once: each placeholder's two characters give way to the value.
+    const unsigned long long length =
+        m_length - 2ull * found.count + static_cast<unsigned long long>(found.count) * value.m_length;
+    if (length > UINT_MAX - 1 || !made.reserve(static_cast<unsigned>(length))) return false;
     const char* copiedUpTo = m_text;
     bool whole = true;
     const auto fillAt = [&](const char* p) {

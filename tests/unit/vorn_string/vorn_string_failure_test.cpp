@@ -139,3 +139,16 @@ TEST(VornStringFailure, MembersRaiseBadAllocInTheCallerAndKeepTheirObject) {
     EXPECT_EQ(text(kept), "kept");
     EXPECT_EQ(items(list), (std::vector<std::string>{"a", "b"}));
 }
+
+// A fill reserves its whole text before it appends the pieces: one allocation, however many
+// pieces there are.
+TEST(VornStringFailure, AFillMakesItsTextInOneAllocation) {
+    ASSERT_TRUE(watchStringLibraryAllocations());
+    const vorn_string format("%1 and %1, then %1");
+    const vorn_string value(kLong.c_str());
+    vorn_string filled;
+    const unsigned long before = vorn_host::module_allocator::allocations();
+    ASSERT_TRUE(format.fillLowestPlaceholder(value, filled));
+    EXPECT_EQ(vorn_host::module_allocator::allocations() - before, 1u);
+    EXPECT_EQ(text(filled), kLong + " and " + kLong + ", then " + kLong);
+}
