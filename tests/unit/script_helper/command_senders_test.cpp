@@ -214,6 +214,14 @@ TEST(FilledText, PlaceholdersBeyondTheFieldsStayAsTheyAre) {
     EXPECT_EQ(big.length(), longField.size() + 5);
 }
 
+// "%1" to "%9" are the placeholders, and no more: the characters either side of the digits, '0'
+// and ':' (the one after '9'), make none, with a gap in the numbers or without.
+TEST(FilledText, OnlyTheNineDigitsMakeAPlaceholder) {
+    EXPECT_STREQ(filled_text("%1%:%0", {"a", "b"}).text(), "a%:%0");
+    EXPECT_STREQ(filled_text("%2%:%9", {"a", "b"}).text(), "a%:b");
+    EXPECT_STREQ(filled_text("%:", {"a", "b", "c", "d", "e", "f", "g", "h", "i"}).text(), "%:");
+}
+
 // A format compiled with the module gives the text the run-time filler gives, with the same
 // length and the same first line break, whatever its placeholders and fields: in and beyond
 // the object's own storage, a placeholder at either end, gaps, repeats and a '%' of its own.
