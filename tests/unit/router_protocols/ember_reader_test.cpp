@@ -278,16 +278,20 @@ TEST(Glow, IndefiniteLengthsReadAsDefiniteOnes) {
     EXPECT_EQ(besideNull->size(), 1u);
 }
 
+// The target is a BER integer: from 128 on it takes a second byte, so that it stays positive.
 TEST(Glow, ATakeRequestReadsBackAsOneAbsoluteConnectionOfTheMatrix) {
     std::string error;
-    const auto elements = glow::readGlow(glow::connectAbsolute({0, 1, 300}, 7, 200), error);
-    ASSERT_TRUE(elements) << error;
-    ASSERT_EQ(elements->size(), 1u);
-    EXPECT_EQ((*elements)[0].kind, glow::element_kind::matrix);
-    EXPECT_EQ((*elements)[0].path, (glow::number_path{0, 1, 300}));
-    ASSERT_EQ((*elements)[0].connections.size(), 1u);
-    EXPECT_EQ((*elements)[0].connections[0].target, 7u);
-    EXPECT_EQ((*elements)[0].connections[0].sources, (std::vector<std::uint32_t>{200}));
+    for (const std::uint32_t target : {7u, 127u, 128u, 200u, 40000u}) {
+        SCOPED_TRACE(target);
+        const auto elements = glow::readGlow(glow::connectAbsolute({0, 1, 300}, target, 200), error);
+        ASSERT_TRUE(elements) << error;
+        ASSERT_EQ(elements->size(), 1u);
+        EXPECT_EQ((*elements)[0].kind, glow::element_kind::matrix);
+        EXPECT_EQ((*elements)[0].path, (glow::number_path{0, 1, 300}));
+        ASSERT_EQ((*elements)[0].connections.size(), 1u);
+        EXPECT_EQ((*elements)[0].connections[0].target, target);
+        EXPECT_EQ((*elements)[0].connections[0].sources, (std::vector<std::uint32_t>{200}));
+    }
     // A directory request holds a command only, which is no element.
     EXPECT_TRUE(glow::readGlow(glow::getDirectory(), error)->empty()) << error;
     const auto asked = glow::readGlow(glow::getDirectory({0, 1}, glow::element_kind::matrix), error);
@@ -309,6 +313,10 @@ TEST(Glow, LengthsBeyondTheirHolderDeepNestingAndForeignTypesAreRefused) {
 
     EXPECT_FALSE(glow::readGlow(ber(0x30, {}), error));
     EXPECT_EQ(error, "no Glow root");
+
+    // The root's collection holds an item that claims more than the collection has.
+    EXPECT_FALSE(glow::readGlow(ber(0x60, ber(0x6B, {0xA0, 0x05, 0x01})), error));
+    EXPECT_EQ(error, "a length beyond what holds it");
 }
 
 // A field numbered beyond those read, in a tag of more than one byte ([40]), is passed over; a
