@@ -367,6 +367,12 @@ TEST(Glow, AValueBesideABrokenOneAndACutPathAreRefused) {
     EXPECT_EQ(error, "a length beyond what holds it");
     EXPECT_FALSE(glow::readGlow(rootOf(ber(0x6A, ber(0xA0, ber(0x0D, {0x01, 0x81})))), error));
     EXPECT_EQ(error, "a qualified element without its path");
+    // A path is a RELATIVE-OID: the same number in another class, another type, or none at all,
+    // is no path.
+    for (const bytes& notAPath : {ber(0xA0, ber(0x8D, {0x01})), ber(0xA0, integer(1)), ber(0xA1, text("n"))}) {
+        EXPECT_FALSE(glow::readGlow(rootOf(ber(0x6A, notAPath)), error));
+        EXPECT_EQ(error, "a qualified element without its path");
+    }
 }
 
 // An element's number is a non-negative integer of at most 32 bits: a negative one, one beyond,
