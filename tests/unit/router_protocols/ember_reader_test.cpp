@@ -163,8 +163,9 @@ bytes integer(std::uint8_t v) {
     return ber(0x02, {v});
 }
 
-// Root > node 0 "router" > matrix 1 "video": 4 targets, 8 sources, a label location at 0.2,
-// and target 2 connected to source 5, tally. Glow's types are tagged implicitly: an application
+// Root > node 0 "router" > matrix 1 "video": 4 targets, 8 sources, a label location at 0.2
+// (after an item of a type no label list holds, passed over), and target 2 connected to source
+// 5, tally. Glow's types are tagged implicitly: an application
 // tag stands for the SEQUENCE of its fields.
 // The counts are one BER byte each: 0xFF is -1.
 bytes providerTree(std::uint8_t targets = 4, std::uint8_t sources = 8) {
@@ -172,7 +173,9 @@ bytes providerTree(std::uint8_t targets = 4, std::uint8_t sources = 8) {
         0x31,
         cat({ber(0xA0, text("video")), ber(0xA2, integer(0)), ber(0xA4, integer(targets)), ber(0xA5, integer(sources)),
              ber(0xAA,
-                 ber(0x30, ber(0xA0, ber(0x72, cat({ber(0xA0, ber(0x0D, {0, 2})), ber(0xA1, text("Primary"))})))))}));
+                 ber(0x30,
+                     cat({ber(0xA0, ber(0x73, ber(0xA0, integer(5)))),
+                          ber(0xA0, ber(0x72, cat({ber(0xA0, ber(0x0D, {0, 2})), ber(0xA1, text("Primary"))})))})))}));
     const bytes connection = ber(0x70, cat({ber(0xA0, integer(2)), ber(0xA1, ber(0x0D, {5})), ber(0xA3, integer(0))}));
     const bytes matrix =
         ber(0x6D, cat({ber(0xA0, integer(1)), ber(0xA1, matrixContents), ber(0xA5, ber(0x30, ber(0xA0, connection)))}));
