@@ -127,9 +127,14 @@ public:
     // (the application tag stands for the SEQUENCE or SET); a SEQUENCE or SET inside one, as an
     // explicit tagging would write it, is read through.
     bool fields(const tlv& value, std::array<std::optional<tlv>, kMaxFields>& out) {
-        out.fill(std::nullopt);
         std::vector<tlv> tagged;
-        if (!inside(value, tagged)) return false;
+        return inside(value, tagged) && fieldsAmong(tagged, out);
+    }
+
+    // The [n] fields among `tagged`, each holding one value; fields numbered beyond those read are
+    // passed over.
+    bool fieldsAmong(const std::vector<tlv>& tagged, std::array<std::optional<tlv>, kMaxFields>& out) {
+        out.fill(std::nullopt);
         for (const tlv& field : tagged) {
             if (field.cls != context || field.number >= kMaxFields) continue;
             std::vector<tlv> one;
@@ -289,14 +294,7 @@ private:
         if (value.cls != universal || value.number != kSet) return m_reader.fail("contents that are no SET");
         std::array<std::optional<tlv>, kMaxFields> f;
         std::vector<tlv> tagged;
-        if (!m_reader.children(value, tagged)) return false;
-        for (const tlv& field : tagged) {
-            if (field.cls != context || field.number >= kMaxFields) continue;
-            std::vector<tlv> one;
-            if (!m_reader.children(field, one)) return false;
-            if (one.size() != 1) return m_reader.fail("a field that holds not one value");
-            f[field.number] = one[0];
-        }
+        if (!m_reader.children(value, tagged) || !m_reader.fieldsAmong(tagged, f)) return false;
         e.identifier = m_reader.text(f[kContentIdentifier]).value_or("");
         e.description = m_reader.text(f[kContentDescription]).value_or("");
         if (e.kind == element_kind::parameter) {

@@ -368,6 +368,13 @@ TEST(Glow, AValueBesideABrokenOneAndACutPathAreRefused) {
     EXPECT_EQ(error, "a length beyond what holds it");
     EXPECT_FALSE(glow::readGlow(rootOf(ber(0x63, cat({ber(0xA0, integer(4)), broken}))), error));
     EXPECT_EQ(error, "a length beyond what holds it");
+    // A field whose one value is cut short, where nothing else needs that field: in an element,
+    // and in its contents.
+    EXPECT_FALSE(glow::readGlow(rootOf(ber(0x63, cat({ber(0xA0, integer(4)), ber(0xA4, broken)}))), error));
+    EXPECT_EQ(error, "a length beyond what holds it");
+    const bytes cutDescription = ber(0x31, cat({ber(0xA0, text("n")), ber(0xA1, broken)}));
+    EXPECT_FALSE(glow::readGlow(rootOf(ber(0x63, cat({ber(0xA0, integer(4)), ber(0xA1, cutDescription)}))), error));
+    EXPECT_EQ(error, "a length beyond what holds it");
     EXPECT_FALSE(glow::readGlow(rootOf(ber(0x6A, ber(0xA0, ber(0x0D, {0x01, 0x81})))), error));
     EXPECT_EQ(error, "a qualified element without its path");
     // A path is a RELATIVE-OID: the same number in another class, another type, or none at all,
