@@ -123,9 +123,17 @@ TEST(S101, AForeignTypeCommandOrDtdAndAMessageBeyondTheLimitAreDroppedAndCounted
     append(stream, frameOf({0x00, 0x0E, 0x05, 0x01}));                                      // command
     append(stream, frameOf({0x00, 0x0E, 0x00, 0x01, 0xC0, 0x02, 0x02, 0x1F, 0x02, 0x60}));  // DTD
     append(stream, frameOf({0x00, 0x0E, 0x00, 0x01, 0xC0, 0x01, 0x09}));  // application bytes past the end
+    append(stream, frameOf({0x00, 0x0E, 0x00, 0x01, 0xC0, 0x01}));        // no count of application bytes
     s101::s101_decoder decoder;
     EXPECT_TRUE(decodeAll(decoder, stream).empty());
-    EXPECT_EQ(decoder.badFrames(), 4u);
+    EXPECT_EQ(decoder.badFrames(), 5u);
+
+    // The shortest EmBER packet: flags, DTD and a count of no application bytes, and no payload.
+    s101::s101_decoder shortest;
+    const auto got = decodeAll(shortest, frameOf({0x00, 0x0E, 0x00, 0x01, 0xC0, 0x01, 0x00}));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_TRUE(got[0].payload.empty());
+    EXPECT_EQ(shortest.badFrames(), 0u);
 
     // Packets that join to more than the message limit: the message is dropped, once.
     bytes joined = packet(0x80, bytes(15000, 0x01));
@@ -383,6 +391,17 @@ TEST(Glow, AValueBesideABrokenOneAndACutPathAreRefused) {
         EXPECT_FALSE(glow::readGlow(rootOf(ber(0x6A, notAPath)), error));
         EXPECT_EQ(error, "a qualified element without its path");
     }
+}
+
+// An integer of eight bytes, the most that is read, is read whatever its leading zeros; one of
+// nine is none.
+TEST(Glow, AnIntegerOfEightBytesIsReadAndOfNineNone) {
+    std::string error;
+    const auto eight = glow::readGlow(rootOf(ber(0x63, ber(0xA0, ber(0x02, {0, 0, 0, 0, 0, 0, 0, 4})))), error);
+    ASSERT_TRUE(eight) << error;
+    EXPECT_EQ((*eight)[0].path, (glow::number_path{4}));
+    EXPECT_FALSE(glow::readGlow(rootOf(ber(0x63, ber(0xA0, ber(0x02, {0, 0, 0, 0, 0, 0, 0, 0, 4})))), error));
+    EXPECT_EQ(error, "an element without its number");
 }
 
 // An element's number is a non-negative integer of at most 32 bits: a negative one, one beyond,

@@ -121,7 +121,12 @@ TEST(Swp08Messages, ProtectsOfBothForms) {
     EXPECT_EQ(protect.protect.protect, 3);
     EXPECT_EQ(protect.protect.device, 258);
     EXPECT_EQ(read("0f 00 00 00 04 00").protect.protect, 0);
+    // The kinds the protocol names, and any other a router sends, named by its number.
+    EXPECT_EQ(protectName(0), "not protected");
+    EXPECT_EQ(protectName(3), "protected by an OEM device");
     EXPECT_EQ(protectName(2), "protected against any remote change");
+    EXPECT_EQ(protectName(4), "protected (kind 4)");
+    EXPECT_EQ(protectName(-1), "protected (kind -1)");
 }
 
 // Each message one byte short of its fields, and one that claims more than it holds, is not read;
