@@ -32,6 +32,12 @@ function(vorn_add_gtest target)
   if(arg_FIXTURE)
     set(properties FIXTURES_REQUIRED ${arg_FIXTURE})
   endif()
+  # The files a test writes (testing::TempDir()) go to this build's own folder, so that the tests
+  # of two builds run at once on one machine never write each other's.
+  if(NOT WIN32)
+    file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test_files)
+    list(APPEND properties ENVIRONMENT TEST_TMPDIR=${CMAKE_BINARY_DIR}/test_files/)
+  endif()
   if(VORN_TEST_LAUNCHER OR WIN32)
     if(WIN32)
       add_test(NAME ${target} COMMAND ${target})

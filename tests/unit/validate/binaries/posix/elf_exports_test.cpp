@@ -45,10 +45,8 @@ TEST(ElfExports, AHeaderPointingBeyondTheFileIsRefused) {
     for (int i = 0; i < 8; ++i) bytes[40 + i] = static_cast<char>(0x7f);  // e_shoff, far away
     bytes[58] = 64;                                                       // e_shentsize
     bytes[60] = 1;                                                        // e_shnum
-    const std::string path = ::testing::TempDir() + "beyond_the_end.so";
-    std::ofstream(path, std::ios::binary) << bytes;
     std::string error;
-    const auto names = elfExportedSymbols(path, error);
+    const auto names = elfExportedSymbols(writtenFile("beyond_the_end.so", bytes), error);
     EXPECT_TRUE(!names || names->empty()) << error;
 }
 
