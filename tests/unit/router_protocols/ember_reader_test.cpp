@@ -115,6 +115,18 @@ TEST(S101, PacketsOfOneMessageAreJoinedAndAFrameBeyondTheLimitIsDropped) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].payload, (bytes{1, 2, 3, 4, 5}));
     EXPECT_EQ(decoder.badFrames(), 1u);
+
+    // A frame whose first kMaxFrameBytes bytes would make a good packet with its CRC, and that
+    // goes on past them: too long all the same, not cut to a packet.
+    bytes message = {0x00, 0x0E, 0x00, 0x01, 0xC0, 0x01, 0x02, 0x1F, 0x02};
+    message.resize(s101::kMaxFrameBytes - 2, 0x01);
+    bytes longer = frameOf(message);
+    longer.insert(longer.end() - 1, {0x01, 0x02});
+    s101::s101_decoder limited;
+    EXPECT_TRUE(decodeAll(limited, longer).empty());
+    EXPECT_EQ(limited.badFrames(), 1u);
+    s101::s101_decoder atTheLimit;
+    EXPECT_EQ(decodeAll(atTheLimit, frameOf(message)).size(), 1u);
 }
 
 // Whole frames with a good CRC that are no Glow message of ours: each is dropped and counted.
