@@ -150,9 +150,19 @@ async function requests() {
   check(fifth.status === 503, `a fifth event stream answered ${fifth.status}`, run);
   for (const s of streams) s.destroy();
 
-  const state = await stateOf(port, token);
+  // The own action is queued when it is answered, and played after: the state is read once it
+  // shows that, however slowly the machine plays it.
+  const played = (state) => state.log.filter((e) => e.kind === 'host' && e.line > 0).length;
+  const deadline = Date.now() + waitMs;
+  let state = await stateOf(port, token);
+  while (played(state) === 0 && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    state = await stateOf(port, token);
+  }
   check(state.crosspoints.length === 0, 'a refused take was played', run);
-  check(state.log.filter((e) => e.kind === 'host' && e.line > 0).length === 1, `not exactly the one own action played: ${JSON.stringify(state.log)}`, run);
+  const playedLines = state.log.filter((e) => e.kind === 'host' && e.line > 0);
+  check(playedLines.length === 1 && playedLines[0].text === 'request RouterDeviceNo=12',
+        `not exactly the one own action played: ${JSON.stringify(state.log)}`, run);
   await quit(port, token, run);
   check(/refused GET \/state \(403\): Host "rebind\.evil\.example:\d+" does not name this server/.test(run.output), 'the log does not name the foreign Host', run);
   check(/refused GET \/state \(403\): no token/.test(run.output), 'the log does not name the missing token', run);
