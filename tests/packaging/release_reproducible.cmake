@@ -1,10 +1,13 @@
 # Builds the release a second time, from the same sources in another folder, and checks that the
-# DLLs and the zip are the same, byte for byte, as the first build's.
+# DLLs and the zip are the same, byte for byte, as the first build's. The second build makes the
+# two DLLs alone, and both zips are packed with the release component alone: the SDK's programs
+# are not part of what is compared, and building them again, one job at a time, took two minutes.
 #   SOURCE, BINARY: the project and the first build; WORK: an empty folder for the second;
 #   TOOLCHAIN, BUILD_TYPE: as the first build was configured; NAME: the zip's name.
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN}
                         -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DVORN_WARNINGS_AS_ERRORS=ON -DVORN_BUILD_TESTS=OFF
+                        -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON
                 OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status)
 if(status EQUAL 0)
   execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK}/build --target Router vorn_string
@@ -18,7 +21,7 @@ foreach(build IN ITEMS first second)
   if(build STREQUAL second)
     set(config ${WORK}/build/CPackConfig.cmake)
   endif()
-  execute_process(COMMAND ${CPACK} --config ${config} -B ${WORK}/${build}
+  execute_process(COMMAND ${CPACK} --config ${config} -B ${WORK}/${build} -D CPACK_COMPONENTS_ALL=release
                   OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "CPack failed for the ${build} build:\n${out}")
