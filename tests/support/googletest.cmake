@@ -27,6 +27,9 @@ function(vorn_add_gtest target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "FIXTURE" "")
   add_executable(${target} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${target} PRIVATE GTest::gtest_main vorn_host_boundary)
+  # GoogleTest's header is read once a program, not once a file: it was most of each small test
+  # file's compile time, in every build.
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
   set(properties "")
   if(arg_FIXTURE)
