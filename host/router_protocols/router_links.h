@@ -18,6 +18,8 @@ public:
     // "DEVICE=URL": connects; false, with the reason in `error`, when the text is not such an
     // assignment or the router cannot be reached.
     bool add(const std::string& assignment, unsigned timeoutMs, std::string& error);
+    // A link made elsewhere (a test's own, say) for a device, in place of any it had.
+    void attach(long device, std::unique_ptr<router_link> link) { m_links[device] = std::move(link); }
     // The link for a device, or null when its routes stay in the simulator.
     router_link* linkFor(long device) const;
     // Every link, by device number.

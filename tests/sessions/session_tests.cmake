@@ -202,6 +202,17 @@ foreach(pair IN LISTS one_flaw_checks)
     EXPECT "FAIL ${check}: ${reason}" "13 checks: 12 passed, 1 failed, 0 skipped")
 endforeach()
 
+# The same leak from a module that calls malloc through its GOT (-fno-plt) rather than through a
+# PLT stub: the slots of the object's other relocation table, which name the allocation functions
+# too, are watched as well. ELF systems only.
+if(NOT WIN32)
+  vorn_add_one_flaw_module(leaked_malloc_answers_got_module VORN_FLAW_LEAKED_ANSWERS VORN_ANSWERS_WITH_MALLOC)
+  target_compile_options(leaked_malloc_answers_got_module PRIVATE -fno-plt)
+  vorn_add_session(validate_leaked_malloc_answers_through_the_got_fails_only_answers-freed EXIT 1
+    ARGS validate $<TARGET_FILE:leaked_malloc_answers_got_module> --timeout ${VORN_CHECK_TIMEOUT_MS}
+    EXPECT "FAIL answers-freed: " "13 checks: 12 passed, 1 failed, 0 skipped")
+endif()
+
 # A factory that makes no script leaves the checks nothing to exercise: each that drives a
 # script fails saying so, none passes.
 vorn_add_one_flaw_module(no_script_module VORN_FLAW_NO_SCRIPT)

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 
+#include "router_links.h"
 #include "session_report.h"
 #include "simulated_host.h"
 #include "vorn_boundary_words.h"
@@ -90,3 +93,46 @@ TEST_F(SimulatedHost, TimerStopEndsOnlyThatTimer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A router link of the test's own: a 16 x 8 router whose report the test writes.
+class reported_link final : public router_link {
+public:
+    int inputs() const override { return 16; }
+    int outputs() const override { return 8; }
+    route_result route(int, int) override { return route_result::confirmed; }
+    const std::string& lastProblem() const override { return m_problem; }
+    const router_view& reported() const override { return view; }
+    bool refresh(unsigned) override { return false; }
+    const tcp_connection* connection() const override { return nullptr; }
+
+    router_view view;
+
+private:
+    std::string m_problem;
+};
+
+}  // namespace
+
+TEST(SimulatedHostRouters, ARoutersReportIsShownOnFirstLookWithItsSizeInThePanelsNumbers) {
+    router_links routers;
+    auto link = std::make_unique<reported_link>();
+    keepRoute(link->view, 2, 6);
+    keepLabel(link->view, port_side::source, 6, "CAM 7");
+    keepLabel(link->view, port_side::destination, 2, "MON 3");
+    routers.attach(12, std::move(link));
+    std::ostringstream out;
+    session_report report{out, output_mode::quiet};
+    simulated_host host{0, {VORN_ROUTER_PANEL_DIR}, report, &routers};
+
+    ASSERT_TRUE(host.takeRouterReports(0));
+    const router_model::reported_router& shown = host.router().reported().at(12);
+    EXPECT_EQ(shown.sources, 16);
+    EXPECT_EQ(shown.destinations, 8);
+    EXPECT_EQ(shown.routing, (std::map<long, long>{{3, 7}}));
+    EXPECT_EQ(shown.sourceLabels, (std::map<long, std::string>{{7, "CAM 7"}}));
+    EXPECT_EQ(shown.destinationLabels, (std::map<long, std::string>{{3, "MON 3"}}));
+    // Nothing new on a second look: a link that refreshes nothing changes nothing.
+    EXPECT_FALSE(host.takeRouterReports(0));
+}
