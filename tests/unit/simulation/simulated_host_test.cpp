@@ -54,11 +54,22 @@ TEST_F(SimulatedHost, APutWithoutEqualsIsMalformedAndPutsNothing) {
     EXPECT_FALSE(host.panels().get("1", "Sources", "colour").has_value());
 }
 
-TEST_F(SimulatedHost, AGetWithoutItsThreeFieldsIsMalformedAndGetsNothing) {
-    send("PS '1' 'p1.vorn_ui'");
-    EXPECT_EQ(send("TG '1' 'Sources'"), nullptr);
-    EXPECT_FALSE(report.clean());
-    EXPECT_NE(out.str().find("malformed"), std::string::npos) << out.str();
+// A show, a get and a list of control ids short of their fields: each is malformed, gets no
+// reply, and neither shows a panel nor reads one.
+TEST(SimulatedHostCommands, ACommandShortOfItsFieldsIsMalformedAndDoesNothing) {
+    for (const char* command : {"TG '1' 'Sources'", "PS '1'", "PS", "XI '1'", "XI"}) {
+        std::ostringstream out;
+        session_report report{out, output_mode::quiet};
+        simulated_host host{0, {VORN_ROUTER_PANEL_DIR}, report};
+        const bool show = std::string(command).rfind("PS", 0) == 0;
+        if (!show) host.hostCommand("PS '1' 'p1.vorn_ui'", kHostPerform);
+        EXPECT_EQ(host.hostCommand(command, kHostPerform), nullptr) << command;
+        EXPECT_FALSE(report.clean()) << command;
+        EXPECT_NE(out.str().find("malformed"), std::string::npos) << command << ": " << out.str();
+        if (show) {
+            EXPECT_FALSE(host.panels().get("1", "Sources", "device").has_value()) << command;
+        }
+    }
 }
 
 TEST_F(SimulatedHost, OnlyAControlThePanelFileDoesNotListDrawsAWarning) {
