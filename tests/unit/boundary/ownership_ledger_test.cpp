@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ownership_ledger.h"
@@ -22,6 +23,26 @@ TEST(OwnershipLedger, AnswersThatAreNotTheModulesOwnAreNotHeld) {
     EXPECT_FALSE(ledger.acceptAnswer(answer, request));
     EXPECT_EQ(breaches.size(), 2u);
     EXPECT_EQ(ledger.takeHeldAnswers(), std::vector<char*>{answer});
+}
+
+// A reply handed back is taken back once; the second time, a reply the host keeps, and a pointer
+// it never gave out are each a breach that says which it was.
+TEST(OwnershipLedger, AHandBackOfWhatWasNotOwedSaysWhatItWas) {
+    std::vector<std::pair<std::string, std::string>> breaches;
+    ownership_ledger ledger([&](const char* rule, const std::string& detail) { breaches.emplace_back(rule, detail); });
+    char panelReply[] = "1";
+    char stranger[] = "x";
+    char* reply = ledger.giveReply("device=12", "TG '1' 'Sources' 'device'");
+    EXPECT_TRUE(ledger.takeBack(reply, panelReply));
+    EXPECT_FALSE(ledger.takeBack(reply, panelReply));
+    EXPECT_FALSE(ledger.takeBack(panelReply, panelReply));
+    EXPECT_FALSE(ledger.takeBack(stranger, panelReply));
+    ASSERT_EQ(breaches.size(), 3u);
+    EXPECT_EQ(breaches[0].second, "reply \"device=12\"");
+    EXPECT_EQ(breaches[1].second, "the reply to a panel command, which stays the host's");
+    EXPECT_EQ(breaches[2].second, "a pointer this host never gave out");
+    EXPECT_NE(breaches[0].first, breaches[1].first);
+    EXPECT_EQ(breaches[1].first, breaches[2].first);
 }
 
 }  // namespace

@@ -34,6 +34,13 @@ TEST(PeExports, HeadersThatAreNoneOrUnreadableAreRefused) {
     error.clear();
     EXPECT_FALSE(peExportedSymbols(writtenFile("cut_short.dll", image.substr(0, 0x80 + 8)), error));
     EXPECT_EQ(error, "a PE image without a header this can read");
+
+    // An MZ program whose header at e_lfanew is another kind (an old NE program's) is none.
+    std::string other = image;
+    other.replace(0x80, 4, std::string("NE\0\0", 4));
+    error.clear();
+    EXPECT_FALSE(peExportedSymbols(writtenFile("ne_program.exe", other), error));
+    EXPECT_EQ(error, kNotAPeImage);
 }
 
 // A 32-bit DLL as a linker lays it out, cut down to what the export reader reads: one section

@@ -1,9 +1,10 @@
-// One script called directly, as the checks call it: every call into the module, the release of
-// an answer and the deletion among them, runs with the module's allocations watched, so that a
-// check that fails them reaches each one.
+// One script called directly, as the checks call it: every call into the module, its creation,
+// the release of an answer and the deletion among them, runs with the module's allocations
+// watched, so that a check that fails them reaches each one.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 #include "module_allocator.h"
 #include "module_run.h"
@@ -60,10 +61,12 @@ unsigned long armedAllocationsOf(Act act) {
     return counted;
 }
 
-TEST(DirectScript, TheReleaseOfAnAnswerAndTheDeletionRunWithTheModulesAllocationsWatched) {
+TEST(DirectScript, TheCreationTheReleaseOfAnAnswerAndTheDeletionRunWithTheModulesAllocationsWatched) {
     module_setup setup;
     setup.factory = bookkeepingScript;
-    direct_script script(setup, "");
+    std::optional<direct_script> made;
+    EXPECT_EQ(armedAllocationsOf([&] { made.emplace(setup, ""); }), 1u);  // the script itself
+    direct_script& script = *made;
     ASSERT_TRUE(script.created());
     script.holdAnswers(true);
     char request[] = "a=";
