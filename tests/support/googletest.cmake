@@ -28,8 +28,11 @@ function(vorn_add_gtest target)
   add_executable(${target} ${arg_UNPARSED_ARGUMENTS})
   target_link_libraries(${target} PRIVATE GTest::gtest_main vorn_host_boundary)
   # GoogleTest's header is read once a program, not once a file: it was most of each small test
-  # file's compile time, in every build.
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  # file's compile time. Not for MinGW-w64: its GCC, given the header precompiled, warns of bounds
+  # inside the standard library's inlined string code, which warnings as errors then stop.
+  if(NOT WIN32)
+    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+  endif()
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
   set(properties "")
   if(arg_FIXTURE)
