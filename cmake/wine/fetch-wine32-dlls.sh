@@ -28,6 +28,10 @@ pe_only=${2:-}
 [ -x /usr/lib/wine/wine64 ] || fail "wine64 is not installed (apt-get install wine64)"
 version=$(dpkg-query -W -f='${Version}' wine64 2>/dev/null) || fail "cannot read wine64's version"
 dlls=$dir/$version/usr/lib/i386-linux-gnu/wine
+# Runs that start at once fetch one at a time: a second must not find the DLLs half unpacked.
+mkdir -p "$dir"
+exec 9>"$dir/fetch.lock"
+flock 9
 unix_side=/usr/lib/x86_64-linux-gnu/wine/x86_64-unix
 
 # Prints the folder asked for, making its links first: the Unix side beside the DLLs, or a folder
