@@ -51,32 +51,26 @@ run() {
     || echo "wine-run failed or waited in vain (status $?)" >>"$1/log"
 }
 
-state=$work/first
-mkdir "$state"
-run "$state" one.exe
-expect_log "the run that starts the server boots the prefix first" \
-"start wineboot
+# One run of one.exe, with the fake server as SERVER left it ("" for not yet started, running or
+# absent), whose log must be EXPECTED.
+one_run() {
+  local case=$1 server=$2 expected=$3 state
+  state=$work/$(tr -c 'a-z' _ <<<"$case")
+  mkdir "$state"
+  [ -z "$server" ] || touch "$state/$server"
+  run "$state" one.exe
+  expect_log "$case" "$expected" "$state"
+}
+boot_then_program="start wineboot
 end wineboot
 start one.exe
-end one.exe" "$state"
+end one.exe"
+program_alone="start one.exe
+end one.exe"
 
-state=$work/running
-mkdir "$state"
-touch "$state/running"
-run "$state" one.exe
-expect_log "a run that finds the server running boots nothing" \
-"start one.exe
-end one.exe" "$state"
-
-state=$work/absent
-mkdir "$state"
-touch "$state/absent"
-run "$state" one.exe
-expect_log "a run whose server cannot start yet still boots, which makes the prefix" \
-"start wineboot
-end wineboot
-start one.exe
-end one.exe" "$state"
+one_run "the run that starts the server boots the prefix first" "" "$boot_then_program"
+one_run "a run that finds the server running boots nothing" running "$program_alone"
+one_run "a run whose server cannot start yet still boots, which makes the prefix" absent "$boot_then_program"
 
 # Two runs at once: one boots, and the other's program waits until that boot has ended.
 state=$work/together
