@@ -68,14 +68,7 @@ unsigned filled_text::fill(const char* format, std::initializer_list<text_view> 
         }
         const text_view& text = field[index];
         const unsigned fieldLength = text.length();
-        if (length + fieldLength <= capacity) {
-            if (text.digitsOnly()) {
-                std::memcpy(out + length, text.data(), fieldLength);
-            } else {
-                const unsigned at = filled_text_copy::copyLookingForLineBreak(out + length, text.data(), fieldLength);
-                if (at < fieldLength && lineBreakAt == kNoLineBreak) lineBreakAt = length + at;
-            }
-        }
+        if (length + fieldLength <= capacity) filled_text_copy::copyField(out + length, text, length, lineBreakAt);
         length += fieldLength;
         ++p;
     }

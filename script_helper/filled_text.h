@@ -64,6 +64,19 @@ inline unsigned copyLookingForLineBreak(char* to, const char* from, unsigned len
     return length;
 }
 
+// Copies a field to `to`, which stands at `offset` in the text, and returns its length. Where the
+// field brings the text's first line break, `lineBreakAt` records where it stands in the text.
+inline unsigned copyField(char* to, const text_view& field, unsigned offset, unsigned& lineBreakAt) {
+    const unsigned length = field.length();
+    if (field.digitsOnly()) {
+        std::memcpy(to, field.data(), length);
+        return length;
+    }
+    const unsigned at = copyLookingForLineBreak(to, field.data(), length);
+    if (at < length && lineBreakAt == kNoLineBreak) lineBreakAt = offset + at;
+    return length;
+}
+
 // Copies the `length` characters of a run of a format; returns the end of the copy.
 inline char* copyRun(char* to, const char* from, unsigned length) {
     for (unsigned i = 0; i < length; ++i) to[i] = from[i];
@@ -94,15 +107,7 @@ inline filled_text::filled_text(const compiled_format& format, std::initializer_
             out = copyRun(out, run + format.runLength[i], 2);
             continue;
         }
-        const text_view& text = field[index];
-        const unsigned length = text.length();
-        if (text.digitsOnly()) {
-            std::memcpy(out, text.data(), length);
-        } else {
-            const unsigned at = filled_text_copy::copyLookingForLineBreak(out, text.data(), length);
-            if (at < length && m_lineBreakAt == kNoLineBreak) m_lineBreakAt = static_cast<unsigned>(out - m_text) + at;
-        }
-        out += length;
+        out += filled_text_copy::copyField(out, field[index], static_cast<unsigned>(out - m_text), m_lineBreakAt);
     }
     out = copyRun(out, format.text + format.runStart[placeholders], format.runLength[placeholders]);
     *out = '\0';
