@@ -1,6 +1,8 @@
 // The browser view in a real browser: vorn-host --web on a free loopback port, Debian's chromium
 // driven by playwright-core. It picks a source and a destination and presses take by clicking,
 // then checks that the page shows the crosspoint and the exchange, and keeps a screenshot.
+// The clicks' posts are held until all three are made: the page must send them one after another,
+// in the order clicked, or the host could play the take before the destination.
 //
 //   node web_view_test.js VORN_HOST MODULE NODE_MODULES SCREENSHOT RECORDED_SESSION
 //
@@ -17,9 +19,26 @@ const { request, waitForPage, fromThePage, kSkipped, chromiumPath, waitMs } = re
 const [vornHostCommand, moduleFile, nodeModules, screenshot, recorded] = process.argv.slice(2);
 const launcher = vornHost(vornHostCommand);
 
-function fail(message, hostOutput) {
+let hostOutput = () => '(vorn-host did not start)';
+
+function fail(message) {
   console.error(`FAILED: ${message}\n--- vorn-host said:\n${hostOutput()}`);
   process.exit(1);
+}
+
+// Holds each post of the page until release(), and counts how many were held at once.
+async function holdPosts(page) {
+  const posts = { lines: [], inFlight: 0, mostInFlight: 0 };
+  const released = new Promise((resolve) => { posts.release = resolve; });
+  await page.route('**/action', async (route) => {
+    posts.lines.push(route.request().postData());
+    posts.mostInFlight = Math.max(posts.mostInFlight, ++posts.inFlight);
+    await released;
+    const response = await route.fetch();
+    --posts.inFlight;
+    await route.fulfill({ response });
+  });
+  return posts;
 }
 
 async function main() {
@@ -35,7 +54,7 @@ async function main() {
   host.stdout.on('data', (d) => { output += d; });
   host.stderr.on('data', (d) => { output += d; });
   const ended = new Promise((resolve) => host.on('close', resolve));
-  const hostOutput = () => output;
+  hostOutput = () => output;
 
   const token = await waitForPage(port, waitMs);
   const browser = await chromium.launch({ executablePath: chromiumPath, args: ['--no-sandbox'] });
@@ -46,34 +65,36 @@ async function main() {
     await page.fill('#request-text', 'RouterDeviceNo=12');
     await page.click('#send-request');
     await page.waitForSelector('[data-control="Sources"] .title:has-text("device 12")');
+    const posts = await holdPosts(page);
     await page.click('[data-control="Sources"] button[data-item="7"]');
     await page.click('[data-control="Destinations"] button[data-item="3"]');
     await page.click('button[data-control="500"]');
+    posts.release();
     await page.waitForSelector('table.grid[data-device="12"] td[data-route="3<-7"]');
+    const clicked = ['event 1 Sources value=7', 'event 1 Destinations value=3', 'event 1 500 value=1'];
+    if (posts.mostInFlight !== 1) fail(`the page had ${posts.mostInFlight} posts in flight at once`);
+    if (posts.lines.join('\n') !== clicked.join('\n')) fail(`the page posted, in order:\n${posts.lines.join('\n')}`);
     const log = await page.textContent('#log');
     for (const line of ["host   > event 1 500 value=1", "module > RC 12 7 3 ',' 0",
                         "module > TP 'selected=0' '1' 'Destinations'"]) {
-      if (!log.includes(line)) fail(`the page's exchange lacks "${line}":\n${log}`, hostOutput);
+      if (!log.includes(line)) fail(`the page's exchange lacks "${line}":\n${log}`);
     }
-    if ((await page.textContent('#status')) !== 'clean') fail('the page shows a breach', hostOutput);
+    if ((await page.textContent('#status')) !== 'clean') fail('the page shows a breach');
     await page.screenshot({ path: screenshot, fullPage: true });
   } finally {
     await browser.close();
   }
   await request(port, 'POST', '/quit', { headers: fromThePage(port, token) });
   const code = await ended;
-  if (code !== 0) fail(`vorn-host ended with ${code}`, hostOutput);
+  if (code !== 0) fail(`vorn-host ended with ${code}`);
 
   // What was clicked is a session, with what the module did.
   const session = fs.readFileSync(recorded, 'utf8').replace(/\r\n/g, '\n');
   for (const line of ['request RouterDeviceNo=12', 'event 1 Sources value=7', 'event 1 Destinations value=3',
                       'event 1 500 value=1', "expect RC 12 7 3 ',' 0"]) {
-    if (!session.includes(line + '\n')) fail(`the recorded session lacks "${line}":\n${session}`, hostOutput);
+    if (!session.includes(line + '\n')) fail(`the recorded session lacks "${line}":\n${session}`);
   }
   console.log(`passed; screenshot ${screenshot}\nrecorded session:\n${session}`);
 }
 
-main().catch((e) => {
-  console.error(e);
-  process.exit(1);
-});
+main().catch((e) => fail(e.stack || String(e)));
