@@ -18,6 +18,8 @@ const { request, waitForPage, fromThePage, kSkipped, chromiumPath, waitMs } = re
 
 const [vornHostCommand, moduleFile, nodeModules, screenshot, recorded] = process.argv.slice(2);
 const launcher = vornHost(vornHostCommand);
+// The session lines of the three clicks, in the order they are made.
+const clicked = ['event 1 Sources value=7', 'event 1 Destinations value=3', 'event 1 500 value=1'];
 
 let hostOutput = () => '(vorn-host did not start)';
 
@@ -71,7 +73,6 @@ async function main() {
     await page.click('button[data-control="500"]');
     posts.release();
     await page.waitForSelector('table.grid[data-device="12"] td[data-route="3<-7"]');
-    const clicked = ['event 1 Sources value=7', 'event 1 Destinations value=3', 'event 1 500 value=1'];
     if (posts.mostInFlight !== 1) fail(`the page had ${posts.mostInFlight} posts in flight at once`);
     if (posts.lines.join('\n') !== clicked.join('\n')) fail(`the page posted, in order:\n${posts.lines.join('\n')}`);
     const log = await page.textContent('#log');
@@ -90,8 +91,7 @@ async function main() {
 
   // What was clicked is a session, with what the module did.
   const session = fs.readFileSync(recorded, 'utf8').replace(/\r\n/g, '\n');
-  for (const line of ['request RouterDeviceNo=12', 'event 1 Sources value=7', 'event 1 Destinations value=3',
-                      'event 1 500 value=1', "expect RC 12 7 3 ',' 0"]) {
+  for (const line of ['request RouterDeviceNo=12', ...clicked, "expect RC 12 7 3 ',' 0"]) {
     if (!session.includes(line + '\n')) fail(`the recorded session lacks "${line}":\n${session}`);
   }
   console.log(`passed; screenshot ${screenshot}\nrecorded session:\n${session}`);
