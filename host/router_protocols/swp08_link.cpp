@@ -103,17 +103,22 @@ std::string swp08_link::where() const {
            std::to_string(m_address.where.level);
 }
 
+// Each step of connecting (the connection, the routing, the names) has the time limit of its own:
+// a big matrix's routing takes longer than a small one's to read.
+swp08_link::clock_type::time_point swp08_link::stepDeadline() const {
+    return clock_type::now() + std::chrono::milliseconds(m_timeoutMs);
+}
+
 bool swp08_link::connect() {
-    const auto deadline = clock_type::now() + std::chrono::milliseconds(m_timeoutMs);
-    m_connection = tcp_connection::open(m_address.hostPort, deadline, m_problem);
+    m_connection = tcp_connection::open(m_address.hostPort, stepDeadline(), m_problem);
     if (!m_connection) return false;
     m_decoder = swp08::swp08_decoder();
     m_state = link_state::open;
     m_known.assign(static_cast<std::size_t>(m_address.destinations), false);
     m_knownCount = 0;
     m_protects.clear();
-    readRouting(deadline);
-    if (m_state == link_state::open) readNames(deadline);
+    readRouting();
+    if (m_state == link_state::open) readNames(stepDeadline());
     return m_state == link_state::open;
 }
 
@@ -121,8 +126,10 @@ bool swp08_link::reconnect() {
     return m_backoff.reconnect(m_address.hostPort, m_problem, [this] { return connect(); });
 }
 
-// A dump first; where the router sends none, a question for each destination.
-void swp08_link::readRouting(clock_type::time_point deadline) {
+// A dump first; a question for each destination the dump left out, or for all where the router
+// sends none (some dump only the first 1024, in the general form).
+void swp08_link::readRouting() {
+    const auto deadline = stepDeadline();
     const sent dump = send(swp08::tallyDumpRequest(m_address.where), deadline, [] { return false; });
     if (dump != sent::acknowledged) {
         if (m_state == link_state::open) {
@@ -132,7 +139,7 @@ void swp08_link::readRouting(clock_type::time_point deadline) {
         return;
     }
     awaitAnswers(deadline, [this] { return allKnown(); });
-    if (m_knownCount == 0) interrogateEach(deadline);
+    if (!allKnown() && m_state == link_state::open) interrogateEach(stepDeadline());
 }
 
 // One question at a time, each sent once the last is ACKed; the first must be answered, or the

@@ -6,9 +6,9 @@
 // kAckWait, kMostSends times in all, as the protocol asks.
 //
 // On connecting, the link asks for a tally dump and takes in what answers it (dumps of either
-// width, or one tally a destination); where none comes, it interrogates each destination. Then it
-// asks for the sources' and destinations' names. A take first asks whether its destination is
-// protected (a router that ACKs the question and says nothing is not asked again), and is
+// width, or one tally a destination); it interrogates each destination that no dump covered. Then
+// it asks for the sources' and destinations' names, and reads them in the length they come in. A take first asks
+// whether its destination is protected (a router that ACKs the question and says nothing is not asked again), and is
 // refused, naming the protect, when it is; else it goes out as a CONNECT, extended where a number
 // needs it, and is confirmed only by a CONNECTED for that destination and source, even one that
 // came before the ACK. Another controller's CONNECTED is news of the routing, taken in as it comes.
@@ -72,7 +72,8 @@ private:
 
     bool connect();
     bool reconnect();
-    void readRouting(clock_type::time_point deadline);
+    clock_type::time_point stepDeadline() const;
+    void readRouting();
     void interrogateEach(clock_type::time_point deadline);
     void readNames(clock_type::time_point deadline);
     // Whether the router holds `destination` protected, asking it where it answers such questions.

@@ -78,35 +78,29 @@ std::optional<router_message> extendedCrosspoint(const bytes& data) {
     return router_message{kind, {data[1], data[2]}, {{word(data, 3), word(data, 5)}}, {}, 0, {}};
 }
 
-// How a dump's sources are written: one byte each, or two; and whether kNoSource says "fed by
-// nothing" (the general word dump's way), or is a source like any other (the extended dump's).
-struct dump_layout {
-    std::size_t width;
-    bool marksNoSource;
-};
-
-// A dump's sources from `at`, one destination after another from the first.
+// A dump's sources from `at`, one destination after another from the first, each `width` bytes.
+// A source is read as the number it is: whether it feeds the destination (1023, say, on a matrix
+// of fewer sources) is for the link, which knows the matrix's size.
 std::optional<router_message> dumpOf(const bytes& data, matrix_level where, std::size_t count, int first,
-                                     std::size_t at, dump_layout layout) {
-    if (data.size() < at + count * layout.width) return std::nullopt;
+                                     std::size_t at, std::size_t width) {
+    if (data.size() < at + count * width) return std::nullopt;
     router_message message{message_kind::tally_dump, where, {}, {}, 0, {}};
     for (std::size_t i = 0; i < count; ++i) {
-        const std::size_t place = at + i * layout.width;
-        const int source = layout.width == 1 ? data[place] : word(data, place);
-        const bool fed = !layout.marksNoSource || source != kNoSource;
-        message.crosspoints.push_back({first + static_cast<int>(i), fed ? source : -1});
+        const std::size_t place = at + i * width;
+        const int source = width == 1 ? data[place] : word(data, place);
+        message.crosspoints.push_back({first + static_cast<int>(i), source});
     }
     return message;
 }
 
 std::optional<router_message> byteDump(const bytes& data) {
-    return dumpOf(data, fromMatrixLevelByte(data[1]), data[2], data[3], 4, {1, false});
+    return dumpOf(data, fromMatrixLevelByte(data[1]), data[2], data[3], 4, 1);
 }
 std::optional<router_message> wordDump(const bytes& data) {
-    return dumpOf(data, fromMatrixLevelByte(data[1]), data[2], word(data, 3), 5, {2, true});
+    return dumpOf(data, fromMatrixLevelByte(data[1]), data[2], word(data, 3), 5, 2);
 }
 std::optional<router_message> extendedDump(const bytes& data) {
-    return dumpOf(data, {data[1], data[2]}, data[3], word(data, 4), 6, {2, false});
+    return dumpOf(data, {data[1], data[2]}, data[3], word(data, 4), 6, 2);
 }
 
 std::optional<router_message> generalProtect(const bytes& data) {
@@ -118,13 +112,19 @@ std::optional<router_message> extendedProtect(const bytes& data) {
     return router_message{message_kind::protect, {data[1], data[2]}, {}, protect, 0, {}};
 }
 
-// Names from `at`: the length's code, the first number (two bytes), the count, the names.
+// Names from `at`: the length's code, the first number (two bytes), the count, the names. The
+// names are as long as the message makes them: a router may answer with names of another length
+// than its code says (8 bytes under the code for 32), so the code is read only where the
+// message's own size does not divide evenly among the names.
 std::optional<router_message> namesOf(const bytes& data, message_kind kind, matrix_level where, std::size_t at) {
     const std::uint8_t code = data[at];
     if (code >= kNameBytes.size()) return std::nullopt;
-    const std::size_t length = kNameBytes[code], count = data[at + 3];
+    const std::size_t count = data[at + 3];
     const std::size_t start = at + 4;
-    if (data.size() < start + count * length) return std::nullopt;
+    const std::size_t held = data.size() - start;
+    const bool evenly = count > 0 && held > 0 && held % count == 0;
+    const std::size_t length = evenly ? held / count : kNameBytes[code];
+    if (held < count * length) return std::nullopt;
     router_message message{kind, where, {}, {}, word(data, at + 1), {}};
     for (std::size_t i = 0; i < count; ++i) {
         const auto name = data.begin() + static_cast<std::ptrdiff_t>(start + i * length);

@@ -28,8 +28,6 @@ struct matrix_level {
 // The general forms end where these begin.
 const int kMostGeneralPort = 1023;
 const int kMostGeneralMatrixLevel = 15;
-// The general word dump's source for a destination fed by nothing.
-const int kNoSource = 1023;
 // The longest names, asked for in every names request; a router answers in the length it has.
 const std::size_t kNameBytesAsked = 32;
 
@@ -47,7 +45,7 @@ enum class message_kind { tally, connected, tally_dump, protect, source_names, d
 
 struct crosspoint {
     int destination;
-    int source;  // -1: fed by nothing
+    int source;  // as the message says: one beyond the matrix (1023 on a smaller one) feeds nothing
 };
 
 struct protect_state {

@@ -82,7 +82,7 @@ endforeach()
 # Routes on an SW-P-08 router: no such router installs from Debian or npm, so against a stand-in
 # of our own whose framing is checked against the documents' frames first, with npm's
 # probel-swp-08 as a second client of it.
-set(swp08_scenarios framing confirms large naks-once never-acks acks-only protected replies-first no-dump
+set(swp08_scenarios framing confirms large large-partial naks-once never-acks acks-only protected replies-first no-dump
     drops-and-returns floods tally second-client out-of-range)
 foreach(scenario IN LISTS swp08_scenarios)
   vorn_node_test(swp08_link.${scenario} ${router_test_seconds} swp08_link_test.js BEFORE ${scenario}

@@ -10,6 +10,9 @@
 //                  named by the router's names
 //   large          a 4176x4176 matrix: its routing comes in one dump, "no source" included, and
 //                  destination 4176 <- source 257 goes out as an extended CONNECT and is confirmed
+//   large-partial  a 4176x4176 matrix that dumps only its first 1024 destinations and names its
+//                  ports in 8 bytes under the code for 32: the rest is interrogated, every name
+//                  read, and source 1024 (1023 on the wire) shown as the source it is
 //   naks-once      the CONNECT is NAKed and confirmed when sent again
 //   never-acks     the CONNECT is never ACKed: router-no-ack within the time limit, after the
 //                  protocol's resends
@@ -109,6 +112,25 @@ async function large(port) {
   return run;
 }
 
+async function largePartial(port) {
+  const router = await standIn(port, { destinations: 4176, sources: 4176, dump: 'first-1024', nameCode: 4,
+                                       unrouted: [4000] });
+  router.routing[3000] = 1023;
+  router.routing[500] = 1023;
+  const run = hosts(port, 4176).typed();
+  run.child.stdin.end([...takeTyped(4176, 257), 'show', ''].join('\n'));
+  const code = await run.ended;
+  check(code === 0, `exit ${code}`, run);
+  check(router.interrogated === 4176 - 1024, `the router was interrogated ${router.interrogated} times`, run);
+  const named = (destination, source) => new RegExp(
+    `device 12 {2}destination ${destination} \\(DST ${destination}\\) {2}<- source ${source} \\(SRC ${source}\\)\n`);
+  check(named(3001, 1024).test(run.out) && named(501, 1024).test(run.out) && named(2001, 1).test(run.out),
+        'the interrogated routing, source 1024 or the names are not shown', run);
+  check(named(4176, 257).test(run.out), 'the take is not confirmed in place', run);
+  check(!/destination 4001 [^\n]*<- source/.test(run.out), 'destination 4001 is shown fed', run);
+  return run;
+}
+
 async function oneTake(port, options, expectCode, expectPattern, expectConnects) {
   const router = await standIn(port, { destinations: 16, sources: 16, ...options });
   const result = await hosts(port, 16).run([]);
@@ -192,6 +214,7 @@ const scenarios = {
   framing,
   confirms,
   large,
+  'large-partial': largePartial,
   'naks-once': (port) => oneTake(port, { connect: 'naks-once' }, 0, /destination 3 \(DST 3\) {2}<- source 7/,
                                  (c) => same(c, [[...kTake, 2], [...kTake, 2]])),
   'never-acks': (port) => oneTake(port, { connect: 'never-acks' }, 1, /BREACH router-no-ack/,

@@ -6,10 +6,12 @@
 //
 // options: destinations, sources (the matrix's size; every destination starts fed by source 0),
 // and what the router does, each a way real routers have been seen to answer:
-//   dump        'words' (22/23 as the matrix needs, 1023 for "no source"), 'tallies' (one TALLY a
-//               destination), 'none' (ACK, then silence)
+//   dump        'words' (22/23 as the matrix needs), 'first-1024' (the same, of the first 1024
+//               destinations only, as some routers dump), 'tallies' (one TALLY a destination),
+//               'none' (ACK, then silence)
 //   interrogate 'tally' | 'connected' (the answer to an interrogate)
 //   names       true: answers name requests, 8 bytes a name, "SRC n" and "DST n" (n from 1)
+//   nameCode    the length's code the names come under (default 1, for 8 bytes; 4 says 32)
 //   protects    {destination: [protect, device]} answered to protect interrogates, or 'none'
 //               (ACK, then silence)
 //   connect     'confirms' | 'replies-first' (CONNECTED before the ACK) | 'naks-once' (NAKs the
@@ -17,8 +19,10 @@
 //               silence) | 'drops-once' (closes the first connection at the CONNECT) | 'floods'
 //               (64 MiB of noise)
 //   status      true: extended tallies with the seventh, status byte
-//   unrouted    destinations fed by nothing to begin with (1023 in a dump)
-// router.connects holds [destination, source, command] of each CONNECT it received;
+//   unrouted    destinations fed by nothing to begin with: a source beyond the matrix (1023 on
+//               a matrix of fewer sources, 65535 on a bigger one)
+// router.connects holds [destination, source, command] of each CONNECT it received, and
+// router.interrogated counts the interrogates;
 // router.otherController(destination, source) makes a route as another controller would, and
 // tells every client with a CONNECTED; router.routing is the matrix as it now is.
 'use strict';
@@ -85,8 +89,8 @@ function numbersOf(data) {
   return [((data[2] >> 4) & 7) * 128 + data[3], (data[2] & 7) * 128 + data[4]];
 }
 
-function crosspointMessage(command, destination, fed, status) {
-  const source = fed < 0 ? 1023 : fed;
+function crosspointMessage(command, destination, fed, status, noSource) {
+  const source = fed < 0 ? noSource : fed;
   if (destination > 1023 || source > 1023) {
     const data = [command + 128, 0, 0, hi(destination), lo(destination), hi(source), lo(source)];
     if (status) data.push(0);
@@ -95,22 +99,25 @@ function crosspointMessage(command, destination, fed, status) {
   return [command, 0, multiplier(destination, source), destination & 0x7f, source & 0x7f];
 }
 
-function dumpMessages(routing) {
+function dumpMessages(routing, count, noSource) {
   const messages = [];
-  for (let first = 0; first < routing.length; first += 64) {
-    const sources = routing.slice(first, first + 64);
+  for (let first = 0; first < count; first += 64) {
+    const sources = routing.slice(first, Math.min(first + 64, count));
     const data = [23, 0, sources.length, hi(first), lo(first)];
-    for (const source of sources) data.push(hi(source < 0 ? 1023 : source), lo(source < 0 ? 1023 : source));
+    for (const fed of sources) {
+      const source = fed < 0 ? noSource : fed;
+      data.push(hi(source), lo(source));
+    }
     messages.push(data);
   }
   return messages;
 }
 
-function namesMessages(command, count, prefix) {
+function namesMessages(command, count, prefix, code) {
   const messages = [];
   for (let first = 0; first < count; first += 16) {
     const number = Math.min(16, count - first);
-    const data = [command, 0, 1, hi(first), lo(first), number];
+    const data = [command, 0, code, hi(first), lo(first), number];
     for (let i = 0; i < number; i++) data.push(...Buffer.from(`${prefix} ${first + i + 1}`.padEnd(8, ' ').slice(0, 8)));
     messages.push(data);
   }
@@ -118,10 +125,12 @@ function namesMessages(command, count, prefix) {
 }
 
 function standIn(port, options) {
-  const o = { dump: 'words', interrogate: 'tally', names: true, protects: {}, connect: 'confirms', ...options };
+  const o = { dump: 'words', interrogate: 'tally', names: true, nameCode: 1, protects: {}, connect: 'confirms',
+              ...options };
+  const noSource = o.sources > 1023 ? 65535 : 1023;
   const routing = new Array(o.destinations).fill(0);
   for (const destination of o.unrouted || []) routing[destination] = -1;
-  const router = { connects: [], routing, clients: new Set(), connections: 0 };
+  const router = { connects: [], routing, clients: new Set(), connections: 0, interrogated: 0 };
   const server = net.createServer((socket) => {
     const connection = ++router.connections;
     socket.setNoDelay(true);
@@ -131,7 +140,7 @@ function standIn(port, options) {
     const decoder = new Decoder();
     const send = (data) => socket.write(frame(data));
     const tell = (data) => { for (const client of router.clients) client.write(frame(data)); };
-    const connected = (destination, source) => crosspointMessage(4, destination, source, o.status);
+    const connected = (destination, source) => crosspointMessage(4, destination, source, o.status, noSource);
     let naked = false;
     const answer = (data) => {
       const command = data[0] & 0x7f;
@@ -151,16 +160,24 @@ function standIn(port, options) {
         return;
       }
       ack();
-      if (command === 21 && o.dump === 'words') dumpMessages(routing).forEach(send);
-      if (command === 21 && o.dump === 'tallies') routing.forEach((s, d) => send(crosspointMessage(3, d, s, o.status)));
-      if (command === 1) send(crosspointMessage(o.interrogate === 'connected' ? 4 : 3, destination, routing[destination], o.status));
+      if (command === 21 && o.dump === 'words') dumpMessages(routing, routing.length, noSource).forEach(send);
+      if (command === 21 && o.dump === 'first-1024') {
+        dumpMessages(routing, Math.min(1024, routing.length), noSource).forEach(send);
+      }
+      if (command === 21 && o.dump === 'tallies') {
+        routing.forEach((s, d) => send(crosspointMessage(3, d, s, o.status, noSource)));
+      }
+      if (command === 1) {
+        router.interrogated++;
+        send(crosspointMessage(o.interrogate === 'connected' ? 4 : 3, destination, routing[destination], o.status, noSource));
+      }
       if (command === 10 && o.protects !== 'none') {
         const [protect, device] = o.protects[destination] || [0, 0];
         if (data[0] === 138) send([139, 0, 0, protect, hi(destination), lo(destination), hi(device), lo(device)]);
         else send([11, 0, protect, multiplier(destination, device), destination & 0x7f, device & 0x7f]);
       }
-      if (command === 100 && o.names) namesMessages(106, o.sources, 'SRC').forEach(send);
-      if (command === 102 && o.names) namesMessages(107, o.destinations, 'DST').forEach(send);
+      if (command === 100 && o.names) namesMessages(106, o.sources, 'SRC', o.nameCode).forEach(send);
+      if (command === 102 && o.names) namesMessages(107, o.destinations, 'DST', o.nameCode).forEach(send);
     };
     socket.on('data', (bytes) => {
       for (const token of decoder.take(bytes)) {
@@ -171,7 +188,9 @@ function standIn(port, options) {
   });
   router.otherController = (destination, source) => {
     routing[destination] = source;
-    for (const client of router.clients) client.write(frame(crosspointMessage(4, destination, source, o.status)));
+    for (const client of router.clients) {
+      client.write(frame(crosspointMessage(4, destination, source, o.status, noSource)));
+    }
   };
   router.server = server;
   return new Promise((resolve) => server.listen(port, '127.0.0.1', () => resolve(router)));

@@ -80,8 +80,8 @@ TEST(Swp08Messages, DumpsOfEachWidth) {
     const router_message bytesDump = read("16 00 03 05 07 00 ff");
     EXPECT_EQ(bytesDump.kind, message_kind::tally_dump);
     EXPECT_TRUE(sameCrosspoints(bytesDump.crosspoints, {{5, 7}, {6, 0}, {7, 255}}));
-    // In the general word dump, 1023 is "fed by nothing".
-    EXPECT_TRUE(sameCrosspoints(read("17 00 02 01 00 0c 00 03 ff").crosspoints, {{256, 3072}, {257, -1}}));
+    // A dump's 1023 is read as the number it is: on a matrix of 1024 sources or more it is one.
+    EXPECT_TRUE(sameCrosspoints(read("17 00 02 01 00 0c 00 03 ff").crosspoints, {{256, 3072}, {257, 1023}}));
     EXPECT_TRUE(sameCrosspoints(read("17 00 01 01 00 04 00").crosspoints, {{256, 1024}}));
     const router_message extended = read("97 00 01 02 10 4e 0c 00 03 ff");
     EXPECT_EQ(extended.where.level, 1);
@@ -110,6 +110,21 @@ TEST(Swp08Messages, NamesInTheLengthTheRouterSends) {
     EXPECT_EQ(names.names, (std::vector<std::string>{"MON"}));
 }
 
+TEST(Swp08Messages, NamesOfAnotherLengthThanTheirCodeSays) {
+    // Eight bytes a name under the code for 32, and under the code for 4: the message tells.
+    router_message names = read("6a 00 04 00 00 02 53 52 43 20 31 20 20 20 53 52 43 20 32 20 20 20");
+    EXPECT_EQ(names.names, (std::vector<std::string>{"SRC 1", "SRC 2"}));
+    names = read("6a 00 00 00 00 02 53 52 43 20 31 20 20 20 53 52 43 20 32 20 20 20");
+    EXPECT_EQ(names.names, (std::vector<std::string>{"SRC 1", "SRC 2"}));
+    // One byte more than the names fill: the code's length, where it fits.
+    names = read("6a 00 00 00 00 02 41 42 43 44 45 46 47 48 00");
+    EXPECT_EQ(names.names, (std::vector<std::string>{"ABCD", "EFGH"}));
+    // Short of what the code says, and uneven: cut short.
+    EXPECT_FALSE(readMessage(hex("6a 00 04 00 00 02 41 42 43")));
+    // No names at all.
+    EXPECT_TRUE(read("6a 00 01 00 00 00").names.empty());
+}
+
 TEST(Swp08Messages, ProtectsOfBothForms) {
     router_message protect = read("0b 00 01 20 2c 07");
     EXPECT_EQ(protect.kind, message_kind::protect);
@@ -132,16 +147,13 @@ TEST(Swp08Messages, ProtectsOfBothForms) {
 // Each message one byte short of its fields, and one that claims more than it holds, is not read;
 // at its exact size it is.
 TEST(Swp08Messages, AMessageCutShortIsNotRead) {
-    const char* const whole[] = {"03 00 00 01 02",
-                                 "83 00 00 00 01 00 02",
-                                 "16 00 02 00 01 02",
-                                 "17 00 01 00 00 00 01",
-                                 "97 00 00 01 00 00 00 01",
-                                 "0b 00 01 00 01 00",
-                                 "8b 00 00 01 00 01 00 00",
-                                 "6a 00 00 00 00 01 41 42 43 44",
-                                 "ea 00 00 00 00 00 01 41 42 43 44",
-                                 "eb 00 00 00 00 01 41 42 43 44"};
+    const char* const whole[] = {"03 00 00 01 02", "83 00 00 00 01 00 02", "16 00 02 00 01 02", "17 00 01 00 00 00 01",
+                                 "97 00 00 01 00 00 00 01", "0b 00 01 00 01 00", "8b 00 00 01 00 01 00 00",
+                                 // Two names: one byte short, they share out unevenly, and fill
+                                 // less than their code says.
+                                 "6a 00 00 00 00 02 41 42 43 44 45 46 47 48",
+                                 "ea 00 00 00 00 00 02 41 42 43 44 45 46 47 48",
+                                 "eb 00 00 00 00 02 41 42 43 44 45 46 47 48"};
     for (const char* text : whole) {
         SCOPED_TRACE(text);
         bytes data = hex(text);
