@@ -22,13 +22,14 @@ const [vornHostCommand, moduleFile, protocol, routeCount = '1000', takeCount = '
 const kSize = 16;
 const kDevice = 12;
 
-// The page's event stream: each state as it arrives, handed to whoever waits for one that shows
-// a crosspoint.
+// The page's event stream, followed as the page follows it: the whole state, then the changes,
+// each route handed to whoever waits for it.
 function eventStream(port, token) {
   const waiting = [];
+  const feeds = new Map();
   let buffer = '';
   const stream = {
-    // Resolves with the time the first state showing destination <- source arrived.
+    // Resolves with the time the first event showing destination <- source arrived.
     shows(destination, source) {
       return new Promise((resolve, reject) => {
         const timer = setTimeout(() => reject(new Error(`${destination} <- ${source} never reached the page`)), waitMs);
@@ -36,6 +37,7 @@ function eventStream(port, token) {
       });
     },
   };
+  const routesOf = (message) => (message.snapshot ? message.snapshot.crosspoints : message.change.routes || []);
   const req = http.get({ host: '127.0.0.1', port, path: `/events?token=${encodeURIComponent(token)}`,
                          headers: fromThePage(port, token) }, (res) => {
     res.on('data', (data) => {
@@ -45,11 +47,14 @@ function eventStream(port, token) {
       while ((end = buffer.indexOf('\n\n')) !== -1) {
         const event = buffer.slice(0, end);
         buffer = buffer.slice(end + 2);
-        if (!event.startsWith('data: ')) continue;
-        const state = JSON.parse(event.slice(6));
+        const data = event.split('\n').find((line) => line.startsWith('data: '));
+        if (!data) continue;
+        for (const r of routesOf(JSON.parse(data.slice(6)))) {
+          if (r.device === kDevice) feeds.set(r.destination, r.source);
+        }
         for (let i = waiting.length - 1; i >= 0; i--) {
           const w = waiting[i];
-          if (state.crosspoints.some((c) => c.device === kDevice && c.destination === w.destination && c.source === w.source)) {
+          if (feeds.get(w.destination) === w.source) {
             waiting.splice(i, 1);
             w.resolve(at);
           }

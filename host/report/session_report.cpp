@@ -105,9 +105,10 @@ std::vector<std::string> session_report::sentBy(int instance) const {
     return sent;
 }
 
-std::vector<session_report::shown_entry> session_report::entries() const {
+std::vector<session_report::shown_entry> session_report::entries(std::size_t first) const {
     std::vector<shown_entry> shown;
-    for (const entry& e : m_entries) {
+    for (std::size_t i = first; i < m_entries.size(); ++i) {
+        const entry& e = m_entries[i];
         const bool nullAnswer = e.kind == entry_kind::answer && !e.hasDetail;
         shown.push_back({kindName(e.kind), e.instance, e.line, nullAnswer ? "null" : e.text, e.detail});
     }

@@ -37,15 +37,17 @@ public:
     // The commands that instance sent, in order: its transcript.
     std::vector<std::string> sentBy(int instance) const;
 
-    // Every entry so far, for a view that shows the exchange: kind ("host", "module", "answer",
-    // "breach", "warning", ...), instance, session line, text and detail.
+    // The entries from the `first` on, for a view that shows the exchange: kind ("host",
+    // "module", "answer", "breach", "warning", ...), instance, session line, text and detail.
     struct shown_entry {
         std::string kind;
         int instance;
         int line;
         std::string text, detail;
     };
-    std::vector<shown_entry> entries() const;
+    std::vector<shown_entry> entries(std::size_t first = 0) const;
+    // How many entries there are so far.
+    std::size_t entryCount() const { return m_entries.size(); }
 
 private:
     enum class entry_kind { host, module, handback, answer, state, note, breach, warning, failure };

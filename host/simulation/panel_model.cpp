@@ -40,6 +40,13 @@ bool panel_model::show(const std::string& panelId, const std::string& filePath, 
             const std::string value = equals == std::string::npos ? "" : setting.substr(equals + 1);
             if (keyword == kPanelFileList && name == kPanelFileItems) {
                 c.items = std::atoi(value.c_str());
+            } else if (keyword == kPanelFileList && name == kPanelFilePorts) {
+                if (value != kPanelFileSources && value != kPanelFileDestinations) {
+                    error = filePath + ":" + std::to_string(number) + ": " + kPanelFilePorts + "=" + value +
+                            ": a list shows " + kPanelFileSources + " or " + kPanelFileDestinations;
+                    return false;
+                }
+                c.ports = value;
             } else {
                 set(c.values, name, value);
             }
@@ -51,7 +58,9 @@ bool panel_model::show(const std::string& panelId, const std::string& filePath, 
 
 void panel_model::put(const std::string& panelId, const std::string& controlId, const std::string& property,
                       const std::string& value) {
-    set(controlNamed(panelNamed(panelId), controlId).values, property, value);
+    control& c = controlNamed(panelNamed(panelId), controlId);
+    set(c.values, property, value);
+    ++c.puts;
 }
 
 std::optional<std::string> panel_model::get(const std::string& panelId, const std::string& controlId,
@@ -115,7 +124,7 @@ panel_model::control& panel_model::controlNamed(panel& p, const std::string& id)
     for (control& c : p.controls) {
         if (c.id == id) return c;
     }
-    p.controls.push_back({id, {}, false, "", 0});
+    p.controls.push_back({id, {}, false, "", 0, "", 0});
     return p.controls.back();
 }
 
@@ -151,7 +160,8 @@ std::vector<panel_model::panel_view> panel_model::view() const {
     for (const panel& p : m_panels) {
         panel_view shown{p.id, {}};
         for (const control& c : p.controls) {
-            shown.controls.push_back({c.id, c.kind.empty() ? kPanelFileControl : c.kind, c.items, c.values});
+            shown.controls.push_back(
+                {c.id, c.kind.empty() ? kPanelFileControl : c.kind, c.items, c.ports, c.values, c.puts});
         }
         panels.push_back(shown);
     }

@@ -36,7 +36,9 @@ public:
     struct control_view {
         std::string id, kind;
         int items;
+        std::string ports;  // a list's: kPanelFileSources, kPanelFileDestinations, or empty
         properties values;
+        unsigned puts;  // how many times the script has put a property, changed or not
     };
     struct panel_view {
         std::string id;
@@ -54,6 +56,8 @@ private:
         bool listed = false;  // the shown panel file lists it
         std::string kind;     // as the panel file draws it: list, button, label, or control
         int items = 0;        // a list's items, numbered from 1
+        std::string ports;    // what a list shows of a router device: its sources or destinations
+        unsigned puts = 0;    // the script's puts, each counted: a view tells a put of the same value
     };
     struct panel {
         std::string id;
@@ -69,11 +73,15 @@ private:
 };
 
 // The panel file's keywords for a control line, "KIND ID name=value ...": how a view draws it.
-// A list's "items=N" gives its item count and is no property.
+// A list's "items=N" gives its item count, and its "ports=sources" or "ports=destinations" what
+// it lists when its device is a router's: that router's ports. Neither is a property.
 const char kPanelFileControl[] = "control";
 const char kPanelFileList[] = "list";
 const char kPanelFileButton[] = "button";
 const char kPanelFileLabel[] = "label";
 const char kPanelFileItems[] = "items";
+const char kPanelFilePorts[] = "ports";
+const char kPanelFileSources[] = "sources";
+const char kPanelFileDestinations[] = "destinations";
 
 }  // namespace vorn_host

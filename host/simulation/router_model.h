@@ -23,6 +23,9 @@ public:
         long sources = 0, destinations = 0;
         std::map<long, long> routing;  // destination -> source
         std::map<long, std::string> sourceLabels, destinationLabels;
+        // Whether the link is connected; where it is not, why it was lost.
+        bool up = true;
+        std::string problem;
     };
     void report(long device, const reported_router& reported);
     // The devices linked to real routers, with what each reported.

@@ -286,6 +286,8 @@ void simulated_host::showReported(long device, const router_link& link) {
     for (const auto& [wireOut, wireIn] : view.routing) reported.routing[fromWire(wireOut)] = fromWire(wireIn);
     for (const auto& [wire, label] : view.sourceLabels) reported.sourceLabels[fromWire(wire)] = label;
     for (const auto& [wire, label] : view.destinationLabels) reported.destinationLabels[fromWire(wire)] = label;
+    reported.up = link.connection() != nullptr;
+    if (!reported.up) reported.problem = link.lastProblem();
     m_router.report(device, reported);
 }
 
@@ -294,12 +296,18 @@ bool simulated_host::takeRouterReports(unsigned waitMs) {
     module_allocator::armed_scope hostSide(false);
     bool changed = false;
     for (const auto& [device, link] : m_routers->all()) {
+        const bool news = link->refresh(waitMs);
         // The first look shows what the router reported on connecting.
-        const bool firstLook = m_router.reported().count(device) == 0;
-        if (link->refresh(waitMs) || firstLook) {
+        const auto shown = m_router.reported().find(device);
+        const bool firstLook = shown == m_router.reported().end();
+        const bool up = link->connection() != nullptr;
+        const bool lostNow = !firstLook && shown->second.up && !up;
+        if (news || firstLook || up != shown->second.up) {
             showReported(device, *link);
             changed = true;
         }
+        if (lostNow)
+            m_report.note("the router of device " + std::to_string(device) + " is lost: " + link->lastProblem());
     }
     return changed;
 }

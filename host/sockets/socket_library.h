@@ -10,8 +10,9 @@
 // copied into the caller's `error` buffer (NUL-terminated, cut to `errorSize`).
 //
 // Threads: the TCP functions run on the caller's thread, one call at a time per connection. The
-// web server answers requests on threads of its own; webNextLine, webPublish and webStop are
-// called from one thread, the program's main thread, which is the one that calls the module.
+// web server answers requests on threads of its own; webNextLine, webPublish, webPublishChange
+// and webStop are called from one thread, the program's main thread, which is the one that calls
+// the module.
 #include <cstddef>
 
 extern "C" {
@@ -22,8 +23,14 @@ struct vorn_web_server;  // a listening server; made by webStart, released by we
 // What tcpReceive found.
 enum vorn_tcp_received { vorn_tcp_data = 0, vorn_tcp_timed_out = 1, vorn_tcp_closed = 2 };
 // What webNextLine found: the page or a client asked to quit, a line to play, nothing within
-// the wait, or a watched connection with bytes to read.
-enum vorn_web_next { vorn_web_quit = 0, vorn_web_line = 1, vorn_web_waited = 2, vorn_web_readable = 3 };
+// the wait, a watched connection with bytes to read, or a reader that wants the whole state.
+enum vorn_web_next {
+    vorn_web_quit = 0,
+    vorn_web_line = 1,
+    vorn_web_waited = 2,
+    vorn_web_readable = 3,
+    vorn_web_state_wanted = 4
+};
 
 // The browser view's server, as webStart is told it. Every pointer is read during the call
 // only: the server keeps copies.
@@ -61,12 +68,17 @@ struct vorn_socket_library {
     // Waits at most `waitMs` for the first of: the page sending a session line to play, copied
     // into `line` (at most `capacity` - 1 bytes and a NUL); the page or a client asking to quit;
     // one of the `count` connections of `watched` having bytes to read, or being closed by its
-    // peer, whose index goes to `readable`. Nothing is read from the connections: they are the
+    // peer, whose index goes to `readable`; a reader of the page's state wanting it whole, which
+    // the caller answers with webPublish. Nothing is read from the connections: they are the
     // caller's again when it returns. One wait wakes for each, as it happens; nothing polls.
     vorn_web_next (*webNextLine)(vorn_web_server* server, char* line, std::size_t capacity, vorn_tcp* const* watched,
                                  std::size_t count, std::size_t* readable, long long waitMs);
-    // The state the page shows from now on: `length` bytes of JSON, copied.
+    // The whole state the page shows, as of the last change published: `length` bytes of JSON,
+    // copied. Readers that connect, or fall behind, are sent it.
     void (*webPublish)(vorn_web_server* server, const char* state, std::size_t length);
+    // One change to that state (`length` bytes of JSON, copied), sent to every reader as it is,
+    // numbered after the last (web/stream/event_backlog.h).
+    void (*webPublishChange)(vorn_web_server* server, const char* change, std::size_t length);
     // Stops serving, ends the server's threads and releases it. Null does nothing.
     void (*webStop)(vorn_web_server* server);
 };

@@ -13,6 +13,7 @@
 
 #include <httplib.h>
 
+#include "event_backlog.h"
 #include "socket_errors.h"
 #include "tcp_sockets.h"
 #include "web_door.h"
@@ -20,6 +21,7 @@
 using vorn_host::admit;
 using vorn_host::admitAction;
 using vorn_host::door_verdict;
+using vorn_host::event_backlog;
 using vorn_host::kMaxActionBytes;
 using vorn_host::kTokenHeader;
 using vorn_host::kTokenQuery;
@@ -34,14 +36,21 @@ const int kMaxEventStreams = 4;          // open /events streams; beyond, 503
 const int kWriteTimeoutSeconds = 5;      // a reader that takes no data for this long is dropped
 const time_t kKeepAliveSeconds = 1;      // an idle kept-alive connection is closed after this
 const int kServiceUnavailable = 503;
+// The changes kept for readers that fall behind or reconnect; beyond, they get the whole state.
+const std::size_t kMostKeptChanges = 4096;
+const std::size_t kMostKeptChangeBytes = 4 * 1024 * 1024;
+// How long GET /state waits for the main thread to make the state anew.
+const int kStateWaitSeconds = 5;
 
-// What the server threads and the main thread share: the lines to play, and the state to show.
+// What the server threads and the main thread share: the lines to play, and the state to show,
+// as a snapshot and the changes since. The main thread makes a snapshot only when a reader
+// wants one (`stateWanted`): a big router's state is costly to write out on every change.
 struct shared_view {
     std::mutex mutex;
     std::condition_variable changed;
     std::deque<std::string> toPlay;
-    std::string state = "{}";
-    unsigned long version = 0;
+    event_backlog events{kMostKeptChanges, kMostKeptChangeBytes};
+    bool stateWanted = false;
     bool quit = false;
     int eventStreams = 0;
     // The first watched connection found readable during one webNextLine, while it waits.
@@ -52,7 +61,15 @@ struct shared_view {
 
     // Tells the main thread that something it waits for has come. Called with `mutex` held.
     // Whether the main thread's wait is over. Called with `mutex` held.
-    bool due() const { return quit || !toPlay.empty() || readable.has_value(); }
+    bool due() const { return quit || !toPlay.empty() || readable.has_value() || stateWanted; }
+
+    // Asks the main thread for the state as it now is, unless the snapshot already is. Called
+    // with `mutex` held.
+    void wantFreshState() {
+        if (events.snapshotFresh() || stateWanted) return;
+        stateWanted = true;
+        tellMainThread();
+    }
 
     void tellMainThread() {
         changed.notify_all();
@@ -110,25 +127,40 @@ void guard(httplib::Server& server, const web_door& door, refusal_log& log) {
     server.set_write_timeout(kWriteTimeoutSeconds, 0);
 }
 
-// Server-sent events: the whole state again each time it changes. The state is copied under
+// Server-sent events: the whole state first, then each change as it comes. A reader that
+// reconnects with a Last-Event-ID is sent the changes after it where they are still kept; one
+// that has fallen behind the changes kept is sent the whole state again. Events are copied under
 // the lock and written without it, so that a slow reader holds up no one else.
-void serveEvents(httplib::Response& res, shared_view& view) {
-    auto sent = std::make_shared<unsigned long>(0);
+void serveEvents(const httplib::Request& req, httplib::Response& res, shared_view& view) {
+    // The number of the newest change the reader has; none while it needs the whole state.
+    auto had =
+        std::make_shared<std::optional<unsigned long>>(vorn_host::lastEventId(req.get_header_value("Last-Event-ID")));
     res.set_chunked_content_provider(
         "text/event-stream",
-        [&view, sent](size_t, httplib::DataSink& sink) {
+        [&view, had](size_t, httplib::DataSink& sink) {
             std::string event;
             {
                 std::unique_lock<std::mutex> lock(view.mutex);
-                view.changed.wait_for(lock, std::chrono::seconds(1),
-                                      [&] { return view.quit || view.version != *sent; });
+                if (!*had) view.wantFreshState();
+                view.changed.wait_for(lock, std::chrono::seconds(1), [&] {
+                    return view.quit || (*had ? view.events.newest() != **had : view.events.snapshotFresh());
+                });
                 if (view.quit) {
                     sink.done();
                     return false;
                 }
-                if (view.version != *sent) {
-                    *sent = view.version;
-                    event = "data: " + view.state + "\n\n";
+                if (*had) {
+                    std::optional<std::string> changes = view.events.changesAfter(**had);
+                    if (changes) {
+                        event = std::move(*changes);
+                        *had = view.events.newest();
+                    } else {
+                        had->reset();
+                        view.wantFreshState();
+                    }
+                } else if (view.events.snapshotFresh()) {
+                    event = view.events.snapshotEvent();
+                    *had = view.events.newest();
                 }
             }
             if (event.empty()) return sink.write(": keep-alive\n\n", 14);
@@ -159,8 +191,11 @@ const route kRoutes[] = {
     {"GET", "/state",
      [](shared_view& view, const std::string&, refusal_log&) -> handler {
          return [&view](const httplib::Request&, httplib::Response& res) {
-             std::lock_guard<std::mutex> lock(view.mutex);
-             res.set_content(view.state, "application/json");
+             std::unique_lock<std::mutex> lock(view.mutex);
+             view.wantFreshState();
+             view.changed.wait_for(lock, std::chrono::seconds(kStateWaitSeconds),
+                                   [&] { return view.quit || view.events.snapshotFresh(); });
+             res.set_content(view.events.snapshot().empty() ? "{}" : view.events.snapshot(), "application/json");
          };
      }},
     {"GET", "/events",
@@ -177,7 +212,7 @@ const route kRoutes[] = {
                  }
                  ++view.eventStreams;
              }
-             serveEvents(res, view);
+             serveEvents(req, res, view);
          };
      }},
     // One session line to play, as the page writes it: "event 1 Sources value=7".
@@ -318,6 +353,10 @@ vorn_web_next webNextLine(vorn_web_server* server, char* line, std::size_t capac
             return vorn_web_line;
         }
         if (view.quit) return vorn_web_quit;
+        if (view.stateWanted) {
+            view.stateWanted = false;
+            return vorn_web_state_wanted;
+        }
         if (!view.readable) return vorn_web_waited;
         *readable = *view.readable;
         return vorn_web_readable;
@@ -328,8 +367,17 @@ void webPublish(vorn_web_server* server, const char* state, std::size_t length) 
     guarded(0, nullptr, 0, [&] {
         shared_view& view = server->view;
         std::lock_guard<std::mutex> lock(view.mutex);
-        view.state.assign(state, length);
-        ++view.version;
+        view.events.setSnapshot(std::string(state, length));
+        view.changed.notify_all();
+        return 0;
+    });
+}
+
+void webPublishChange(vorn_web_server* server, const char* change, std::size_t length) {
+    guarded(0, nullptr, 0, [&] {
+        shared_view& view = server->view;
+        std::lock_guard<std::mutex> lock(view.mutex);
+        view.events.addChange(std::string(change, length));
         view.changed.notify_all();
         return 0;
     });

@@ -9,6 +9,7 @@ vorn_web_server* webStart(const vorn_web_settings* settings, char* error, std::s
 vorn_web_next webNextLine(vorn_web_server* server, char* line, std::size_t capacity, vorn_tcp* const* watched,
                           std::size_t count, std::size_t* readable, long long waitMs);
 void webPublish(vorn_web_server* server, const char* state, std::size_t length);
+void webPublishChange(vorn_web_server* server, const char* change, std::size_t length);
 void webStop(vorn_web_server* server);
 
 }  // namespace vorn_sockets

@@ -8,6 +8,7 @@ void addWebServer(vorn_socket_library& table) {
     table.webStart = webStart;
     table.webNextLine = webNextLine;
     table.webPublish = webPublish;
+    table.webPublishChange = webPublishChange;
     table.webStop = webStop;
 }
 

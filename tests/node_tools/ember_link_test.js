@@ -207,8 +207,7 @@ async function tally(port, provider) {
   check(router && router.destinationLabels['5'] === 'OUT 5' && router.sourceLabels['10'] === 'IN 10',
         `the state's labels: ${JSON.stringify(router)}`, host);
   if (screenshot) {
-    await pictureOf(nodeModules, webPort, screenshot,
-                    `table.grid[data-device="12"] td[data-route="${kOtherTarget + 1}<-${kOtherSource + 1}"]`);
+    await pictureOf(nodeModules, webPort, screenshot, [12, kOtherTarget + 1, kOtherSource + 1]);
   }
   await request(webPort, 'POST', '/quit', { headers: fromThePage(webPort, token) });
   await host.ended;

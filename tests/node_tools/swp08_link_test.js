@@ -190,7 +190,7 @@ async function reachesThePage(port, makeRoute) {
   const named = state.routers.find((r) => r.device === 12);
   check(named && named.destinationLabels['5'] === 'DST 5' && named.sourceLabels['10'] === 'SRC 10',
         `the state's names: ${JSON.stringify(named)}`, host);
-  if (screenshot) await pictureOf(nodeModules, webPort, screenshot, 'table.grid[data-device="12"] td[data-route="5<-10"]');
+  if (screenshot) await pictureOf(nodeModules, webPort, screenshot, [12, 5, 10]);
   await request(webPort, 'POST', '/quit', { headers: fromThePage(webPort, token) });
   const code = await host.ended;
   check(code === 0, `exit ${code}`, host);

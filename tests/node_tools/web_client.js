@@ -56,4 +56,14 @@ const kSkipped = 77;
 const chromiumPath = process.env.VORN_CHROMIUM || '/usr/bin/chromium';
 const waitMs = 30000 * Number(process.env.VORN_TIME_SCALE || 1);
 
-module.exports = { request, waitForPage, publishedState, fromThePage, kSkipped, chromiumPath, waitMs };
+// Waits until the page's router view of `device` shows `destination` fed from `source`, as the
+// page's documented parts say it (docs/browser-view.md), however it draws them. The destination's
+// entry must be in view: a long list is filtered to it first.
+async function waitForRoute(page, device, destination, source) {
+  await page.waitForFunction(([d, n, s]) => {
+    const entry = document.querySelector(`[data-router="${d}"] [data-destination="${n}"]`);
+    return entry !== null && new RegExp(`\u2190 ${s}( |$)`).test(entry.textContent);
+  }, [device, destination, source]);
+}
+
+module.exports = { request, waitForPage, publishedState, fromThePage, waitForRoute, kSkipped, chromiumPath, waitMs };

@@ -14,7 +14,7 @@ const fs = require('fs');
 const path = require('path');
 const freePort = require('./free_port');
 const { vornHost } = require('./vorn_host');
-const { request, waitForPage, fromThePage, kSkipped, chromiumPath, waitMs } = require('./web_client');
+const { request, waitForPage, fromThePage, waitForRoute, kSkipped, chromiumPath, waitMs } = require('./web_client');
 
 const [vornHostCommand, moduleFile, nodeModules, screenshot, recorded] = process.argv.slice(2);
 const launcher = vornHost(vornHostCommand);
@@ -64,15 +64,21 @@ async function main() {
     const page = await browser.newPage({ viewport: { width: 1280, height: 900 } });
     page.setDefaultTimeout(waitMs);
     await page.goto(url);
-    await page.fill('#request-text', 'RouterDeviceNo=12');
+    // The request field comes filled with the device a first try needs.
+    if ((await page.inputValue('#request-text')) !== 'RouterDeviceNo=12') fail('the request field is not filled');
     await page.click('#send-request');
     await page.waitForSelector('[data-control="Sources"] .title:has-text("device 12")');
     const posts = await holdPosts(page);
     await page.click('[data-control="Sources"] button[data-item="7"]');
+    await page.waitForSelector('[data-control="Sources"] [data-item="7"].picked');
     await page.click('[data-control="Destinations"] button[data-item="3"]');
     await page.click('button[data-control="500"]');
     posts.release();
-    await page.waitForSelector('table.grid[data-device="12"] td[data-route="3<-7"]');
+    await waitForRoute(page, 12, 3, 7);
+    // The clicked items were selected on the page, and the take's puts of "index=0" and
+    // "selected=0" cleared them.
+    await page.waitForSelector('[data-control="Sources"] .picked', { state: 'detached' });
+    await page.waitForSelector('[data-control="Destinations"] .picked', { state: 'detached' });
     if (posts.mostInFlight !== 1) fail(`the page had ${posts.mostInFlight} posts in flight at once`);
     if (posts.lines.join('\n') !== clicked.join('\n')) fail(`the page posted, in order:\n${posts.lines.join('\n')}`);
     const log = await page.textContent('#log');

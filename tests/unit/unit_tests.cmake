@@ -25,7 +25,8 @@ vorn_add_gtest(router_tests unit/router/router_test.cpp)
 target_link_libraries(router_tests PRIVATE Router vorn_script_helper)
 
 # vorn-host's own parts, one folder of tests a part (unit/PART), as the host drives them.
-set(host_parts support boundary report loading web/door router_protocols simulation session validate)
+set(host_parts support boundary report loading web/door web/stream web/view router_protocols simulation session
+    validate)
 list(TRANSFORM host_parts PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/unit/ OUTPUT_VARIABLE host_part_folders)
 list(TRANSFORM host_part_folders APPEND /*_test.cpp)
 file(GLOB_RECURSE host_part_tests CONFIGURE_DEPENDS ${host_part_folders})
@@ -37,7 +38,7 @@ else()
 endif()
 vorn_add_gtest(checker_tests ${host_part_tests})
 target_include_directories(checker_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/unit)
-target_link_libraries(checker_tests PRIVATE vorn_host vorn_host_allocator)
+target_link_libraries(checker_tests PRIVATE vorn_host vorn_host_allocator vorn_host_web_stream)
 target_compile_definitions(checker_tests PRIVATE VORN_ROUTER_PANEL_DIR="${PROJECT_SOURCE_DIR}/router"
                                                  VORN_AN_ELF_MODULE="$<TARGET_FILE:Router>")
 add_dependencies(checker_tests Router)

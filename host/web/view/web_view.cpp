@@ -3,13 +3,13 @@
 // publishes the state the page shows.
 #include "web_view.h"
 
-#include <map>
 #include <ostream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "session.h"
+#include "shown_state.h"
 #include "socket_loader.h"
 #include "web_door.h"
 
@@ -30,59 +30,6 @@ const char kTokenMark[] = "{{VORN_TOKEN}}";
 const long long kLongestWaitMs = 60 * 1000;
 const unsigned kRouterReadMs = 20;
 
-json panelsOf(const simulated_host& host) {
-    json panels = json::array();
-    for (const panel_model::panel_view& p : host.panels().view()) {
-        json controls = json::array();
-        for (const panel_model::control_view& c : p.controls) {
-            json properties = json::object();
-            for (const auto& [name, value] : c.values) properties[name] = value;
-            controls.push_back({{"id", c.id}, {"kind", c.kind}, {"items", c.items}, {"properties", properties}});
-        }
-        panels.push_back({{"id", p.id}, {"controls", controls}});
-    }
-    return panels;
-}
-
-json labelsOf(const std::map<long, std::string>& labels) {
-    json named = json::object();
-    for (const auto& [number, label] : labels) named[std::to_string(number)] = label;
-    return named;
-}
-
-// The devices linked to real routers: each router's size and its ports' names.
-json routersOf(const router_model& router) {
-    json routers = json::array();
-    for (const auto& [device, reported] : router.reported()) {
-        routers.push_back({{"device", device},
-                           {"sources", reported.sources},
-                           {"destinations", reported.destinations},
-                           {"sourceLabels", labelsOf(reported.sourceLabels)},
-                           {"destinationLabels", labelsOf(reported.destinationLabels)}});
-    }
-    return routers;
-}
-
-json stateOf(const session_player& player, const session_report& report, const std::string& lastError) {
-    const simulated_host& host = player.host(0);
-    json crosspoints = json::array();
-    for (const auto& [where, source] : host.router().feeds()) {
-        crosspoints.push_back({{"device", where.first}, {"destination", where.second}, {"source", source}});
-    }
-    json log = json::array();
-    for (const session_report::shown_entry& e : report.entries()) {
-        if (e.kind == "state") continue;
-        log.push_back({{"kind", e.kind}, {"line", e.line}, {"text", e.text}, {"detail", e.detail}});
-    }
-    return {{"panels", panelsOf(host)},
-            {"crosspoints", crosspoints},
-            {"routers", routersOf(host.router())},
-            {"timers", json(std::vector<long>(host.runningTimers().begin(), host.runningTimers().end()))},
-            {"clean", report.clean()},
-            {"error", lastError},
-            {"log", log}};
-}
-
 // The page, with the run's token in it: only a page served by this server knows it.
 std::string pageWithToken(const std::string& token) {
     std::string page = kWebPage;
@@ -91,10 +38,33 @@ std::string pageWithToken(const std::string& token) {
     return page;
 }
 
-void publish(const vorn_socket_library& library, vorn_web_server* server, const json& state) {
-    const std::string text = state.dump(-1, ' ', false, json::error_handler_t::replace);
-    library.webPublish(server, text.data(), text.size());
+std::string textOf(const json& value) {
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
+
+// What the page is sent: the whole state where a reader wants it, and each change as it comes.
+class page_feed {
+public:
+    page_feed(const vorn_socket_library& library, vorn_web_server* server) : m_library(library), m_server(server) {}
+
+    void publishChanges(const view_sources& now) {
+        const json changes = m_shown.changes(now);
+        if (changes.is_null()) return;
+        const std::string text = textOf(changes);
+        m_library.webPublishChange(m_server, text.data(), text.size());
+    }
+    // The changes not yet sent go first, so that a reader that follows them misses none.
+    void publishState(const view_sources& now) {
+        publishChanges(now);
+        const std::string text = textOf(m_shown.snapshot(now));
+        m_library.webPublish(m_server, text.data(), text.size());
+    }
+
+private:
+    const vorn_socket_library& m_library;
+    vorn_web_server* m_server;
+    shown_state m_shown;
+};
 
 // The server's refusals, written from its threads, one line at a time.
 void writeRefusal(void* err, const char* line) {
@@ -126,7 +96,10 @@ bool serveWeb(session_player& player, session_report& report, const web_door& do
         err << "vorn-host: " << error << "\n";
         return false;
     }
-    publish(*library, server, stateOf(player, report, ""));
+    std::string lastError;
+    const view_sources now{player.host(0), report, lastError};
+    page_feed feed(*library, server);
+    feed.publishState(now);
     // On loopback the page carries the token itself; listening further out, the page needs it.
     const std::string address = door.listenHost + ":" + std::to_string(door.port);
     const std::string query = isLoopbackHost(door.listenHost) ? "" : std::string("?") + kTokenQuery + "=" + door.token;
@@ -136,7 +109,6 @@ bool serveWeb(session_player& player, session_report& report, const web_door& do
     // sends is played, and what a router reports of its own accord is shown as it arrives. What
     // a router sent beside a take's reply is taken in after the line.
     char text[kMaxActionBytes + 1];
-    std::string lastError;
     for (int line = 1;;) {
         const std::vector<vorn_tcp*> routers = player.routerConnections();
         std::size_t readable = 0;
@@ -144,15 +116,17 @@ bool serveWeb(session_player& player, session_report& report, const web_door& do
             library->webNextLine(server, text, sizeof text, routers.data(), routers.size(), &readable, kLongestWaitMs);
         if (next == vorn_web_quit) break;
         if (next == vorn_web_waited) continue;
+        if (next == vorn_web_state_wanted) {
+            feed.publishState(now);
+            continue;
+        }
         if (next == vorn_web_line) {
             const parsed_line parsed = parseSessionLine(text, line++);
             if (parsed.action) player.play(*parsed.action);
             lastError = parsed.error;
-            player.takeRouterReports(0);
-        } else if (!player.takeRouterReports(0)) {
-            continue;
         }
-        publish(*library, server, stateOf(player, report, lastError));
+        player.takeRouterReports(0);
+        feed.publishChanges(now);
     }
     library->webStop(server);
     return true;

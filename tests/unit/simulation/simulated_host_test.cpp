@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "reported_link.h"
 #include "router_links.h"
 #include "session_report.h"
 #include "simulated_host.h"
@@ -102,27 +103,6 @@ TEST_F(SimulatedHost, TimerStopEndsOnlyThatTimer) {
     send("ET 3");
     EXPECT_EQ(host.runningTimers(), (std::set<long>{7}));
 }
-
-}  // namespace
-
-namespace {
-
-// A router link of the test's own: a 16 x 8 router whose report the test writes.
-class reported_link final : public router_link {
-public:
-    int inputs() const override { return 16; }
-    int outputs() const override { return 8; }
-    route_result route(int, int) override { return route_result::confirmed; }
-    const std::string& lastProblem() const override { return m_problem; }
-    const router_view& reported() const override { return view; }
-    bool refresh(unsigned) override { return false; }
-    const tcp_connection* connection() const override { return nullptr; }
-
-    router_view view;
-
-private:
-    std::string m_problem;
-};
 
 }  // namespace
 
