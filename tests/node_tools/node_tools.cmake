@@ -83,7 +83,7 @@ endforeach()
 # of our own whose framing is checked against the documents' frames first, with npm's
 # probel-swp-08 as a second client of it.
 set(swp08_scenarios framing confirms large large-partial naks-once never-acks acks-only protected replies-first no-dump
-    drops-and-returns floods tally second-client out-of-range)
+    drops-and-returns floods tally second-client lost-while-idle out-of-range)
 foreach(scenario IN LISTS swp08_scenarios)
   vorn_node_test(swp08_link.${scenario} ${router_test_seconds} swp08_link_test.js BEFORE ${scenario}
     AFTER $<TARGET_FILE:Router> ${PROJECT_SOURCE_DIR}/sessions/typical_take.session ${node_tools}/node_modules)

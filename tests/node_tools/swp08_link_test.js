@@ -30,6 +30,8 @@
 //   tally          with --web: another controller's route reaches the page's state as it comes
 //   second-client  with --web: a route that npm's probel-swp-08 makes reaches the state; with
 //                  SCREENSHOT, Debian's chromium keeps a picture of the page's grid showing it
+//   lost-while-idle  with --web: the router closes its connections while nobody takes: the
+//                  terminal says so in one line, and the state shows the link lost and why
 //   out-of-range   the URL says 4 sources: the take's source 7 is refused before anything is sent
 // VORN_HOST may be a command of several words separated by ';' (an emulator and the program).
 'use strict';
@@ -210,6 +212,30 @@ async function secondClient(router) {
   client.client.destroy();
 }
 
+async function lostWhileIdle(port) {
+  const router = await standIn(port, { destinations: 16, sources: 16 });
+  const webPort = await freePort();
+  const host = hosts(port, 16).start(['--web', `127.0.0.1:${webPort}`]);
+  const token = await waitForPage(webPort, waitMs);
+  const linkOf = async () => (await publishedState(webPort, token, waitMs)).routers.find((r) => r.device === 12);
+  check((await linkOf()).up === true, 'the link is not up at first', host);
+  router.server.close();
+  for (const client of router.clients) client.destroy();
+  const deadline = Date.now() + waitMs;
+  let link = await linkOf();
+  while (link.up && Date.now() < deadline) {
+    await delay(50);
+    link = await linkOf();
+  }
+  check(!link.up && /closed the connection/.test(link.problem), `the state's link: ${JSON.stringify(link)}`, host);
+  await request(webPort, 'POST', '/quit', { headers: fromThePage(webPort, token) });
+  const code = await host.ended;
+  check(code === 0, `exit ${code}`, host);
+  const said = host.out.split('\n').filter((line) => /the router of device 12 is lost/.test(line));
+  check(said.length === 1 && /127\.0\.0\.1:\d+ closed the connection/.test(said[0]), 'no one line on the terminal', host);
+  return host;
+}
+
 const scenarios = {
   framing,
   confirms,
@@ -240,6 +266,7 @@ const scenarios = {
   floods,
   tally: (port) => reachesThePage(port, (router) => router.otherController(4, 9)),
   'second-client': (port) => reachesThePage(port, secondClient),
+  'lost-while-idle': lostWhileIdle,
   'out-of-range': async (port) => {
     const router = await standIn(port, { destinations: 16, sources: 4 });
     const result = await hosts(port, 16, { sources: 4 }).run([]);
