@@ -125,7 +125,7 @@ async function largePartial(port) {
   check(code === 0, `exit ${code}`, run);
   check(router.interrogated === 4176 - 1024, `the router was interrogated ${router.interrogated} times`, run);
   const named = (destination, source) => new RegExp(
-    `device 12 {2}destination ${destination} \\(DST ${destination}\\) {2}<- source ${source} \\(SRC ${source}\\)\n`);
+    `device 12 {2}destination ${destination} \\(DST ${destination}\\) {2}<- source ${source} \\(SRC ${source}\\)\r?\n`);
   check(named(3001, 1024).test(run.out) && named(501, 1024).test(run.out) && named(2001, 1).test(run.out),
         'the interrogated routing, source 1024 or the names are not shown', run);
   check(named(4176, 257).test(run.out), 'the take is not confirmed in place', run);
