@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "tcp_connection.h"
-
 namespace vorn_host {
 
 namespace {
@@ -29,31 +27,28 @@ bool emberAddress(const std::string& url, std::string& address, glow::number_pat
 }
 
 ember_link::ember_link(const std::string& address, const glow::number_path& matrix, unsigned timeoutMs)
-    : m_address(address), m_matrix(matrix), m_timeoutMs(timeoutMs) {}
+    : m_matrix(matrix), m_connection(address, timeoutMs) {}
 
 ember_link::~ember_link() = default;
 
 std::unique_ptr<ember_link> ember_link::open(const std::string& address, const glow::number_path& matrix,
                                              unsigned timeoutMs, std::string& error) {
     std::unique_ptr<ember_link> link(new ember_link(address, matrix, timeoutMs));
-    if (link->connect()) return link;
-    error = link->m_problem;
+    if (link->m_connection.connect([&] { return link->readMatrix(); })) return link;
+    error = link->m_connection.problem();
     return nullptr;
 }
 
 std::string ember_link::where() const {
-    return m_address + " matrix " + glow::pathText(m_matrix);
+    return m_connection.address() + " matrix " + glow::pathText(m_matrix);
 }
 
 // Asks for the directory of the root and of each level down to the matrix, each answered before
 // the next is asked, then for the matrix itself, which must say its size; then for its labels,
 // which it may lack.
-bool ember_link::connect() {
-    const auto deadline = clock_type::now() + std::chrono::milliseconds(m_timeoutMs);
-    m_connection = tcp_connection::open(m_address, deadline, m_problem);
-    if (!m_connection) return false;
+bool ember_link::readMatrix() {
+    const auto deadline = m_connection.stepDeadline();
     m_decoder = s101::s101_decoder();
-    m_state = link_state::open;
     m_matrixSeen = false;
     m_walking = true;
     m_seenPaths.clear();
@@ -63,13 +58,13 @@ bool ember_link::connect() {
         if (!receiveUntil(deadline, [&] { return seen(above); })) break;
         if (!send(glow::getDirectory(above, glow::element_kind::node), deadline)) return false;
     }
-    if (m_state == link_state::open) send(glow::getDirectory(m_matrix, glow::element_kind::matrix), deadline);
+    if (m_connection.open()) send(glow::getDirectory(m_matrix, glow::element_kind::matrix), deadline);
     const bool matrixSeen = receiveUntil(deadline, [&] { return m_matrixSeen; });
     if (matrixSeen) readLabels(deadline);
     m_walking = false;
     m_seenPaths.clear();
-    if (matrixSeen && m_state == link_state::open) return true;
-    cutOff(m_state == link_state::open ? where() + ": the provider showed no such matrix with its size" : m_problem);
+    if (matrixSeen && m_connection.open()) return true;
+    if (m_connection.open()) m_connection.cutOff(where() + ": the provider showed no such matrix with its size");
     return false;
 }
 
@@ -97,56 +92,31 @@ void ember_link::readLabels(clock_type::time_point deadline) {
     });
 }
 
-bool ember_link::reconnect() {
-    return m_backoff.reconnect(m_address, m_problem, [this] { return connect(); });
-}
-
-void ember_link::cutOff(const std::string& why) {
-    m_connection.reset();
-    m_problem = why;
-    if (m_state == link_state::open) m_state = link_state::lost;
-}
-
 bool ember_link::send(const glow::bytes& payload, clock_type::time_point deadline) {
-    std::string error;
-    if (m_connection->send(asText(s101::emberFrame(payload)), deadline, error)) return true;
-    cutOff(m_address + ": " + error);
-    return false;
+    return m_connection.send(asText(s101::emberFrame(payload)), deadline);
 }
 
 bool ember_link::receiveUntil(clock_type::time_point deadline, const std::function<bool()>& done) {
-    char chunk[kLinkReceiveChunk];
-    while (!done()) {
-        if (m_state != link_state::open) return false;
-        std::size_t count = 0;
-        const tcp_connection::received what = m_connection->receive(chunk, sizeof chunk, deadline, count);
-        if (what == tcp_connection::received::timed_out) return false;
-        if (what == tcp_connection::received::closed) {
-            cutOff(m_address + " closed the connection");
-            return false;
+    return m_connection.receiveUntil(deadline, done, [this](const char* bytes, std::size_t count, std::string& why) {
+        return takeBytes(bytes, count, why);
+    });
+}
+
+bool ember_link::takeBytes(const char* bytes, std::size_t count, std::string& why) {
+    m_decoder.take(reinterpret_cast<const std::uint8_t*>(bytes), count);
+    while (auto message = m_decoder.next()) {
+        if (message->kind == s101::message_kind::keep_alive_request) {
+            if (!m_connection.send(asText(s101::keepAliveAnswer()), m_connection.stepDeadline())) return true;
+            continue;
         }
-        m_decoder.take(reinterpret_cast<const std::uint8_t*>(chunk), count);
-        while (auto message = m_decoder.next()) {
-            if (message->kind == s101::message_kind::keep_alive_request) {
-                std::string error;
-                if (!m_connection->send(asText(s101::keepAliveAnswer()), deadline, error)) {
-                    cutOff(m_address + ": " + error);
-                    return false;
-                }
-                continue;
-            }
-            if (message->kind != s101::message_kind::ember) continue;
-            std::string error;
-            const auto elements = glow::readGlow(message->payload, error);
-            if (elements) takeIn(*elements);
-        }
-        if (m_decoder.badFrames() > kMostBrokenFrames) {
-            m_state = link_state::overrun;
-            cutOff(brokenFramesProblem(m_address));
-            return false;
-        }
+        if (message->kind != s101::message_kind::ember) continue;
+        std::string error;
+        const auto elements = glow::readGlow(message->payload, error);
+        if (elements) takeIn(*elements);
     }
-    return true;
+    if (m_decoder.badFrames() <= kMostBrokenFrames) return true;
+    why = brokenFramesProblem(m_connection.address());
+    return false;
 }
 
 // What the provider says of the matrix (its size, each target's sources as they now are, where
@@ -189,14 +159,15 @@ void ember_link::takeInLabel(const glow::element& parameter) {
 
 bool ember_link::refresh(unsigned waitMs) {
     const unsigned long before = m_view.changes;
+    if (!m_connection.open()) return m_connection.reconnectIfDue([this] { return readMatrix(); });
     receiveUntil(clock_type::now() + std::chrono::milliseconds(waitMs), [] { return false; });
     return m_view.changes != before;
 }
 
 ember_link::route_result ember_link::route(int destination, int source) {
-    if (m_state != link_state::open && !reconnect()) return route_result::lost;
+    if (!m_connection.open() && !m_connection.reconnect([this] { return readMatrix(); })) return route_result::lost;
     m_sinceRoute.clear();
-    const auto deadline = clock_type::now() + std::chrono::milliseconds(m_timeoutMs);
+    const auto deadline = m_connection.stepDeadline();
     const auto target = static_cast<std::uint32_t>(destination);
     const std::vector<std::uint32_t> wanted = {static_cast<std::uint32_t>(source)};
     if (!send(glow::connectAbsolute(m_matrix, target, wanted.front()), deadline)) return route_result::lost;
@@ -213,16 +184,11 @@ ember_link::route_result ember_link::route(int destination, int source) {
     };
     if (receiveUntil(deadline, settled)) {
         if (!locked) return route_result::confirmed;
-        m_problem = where() + ": target " + std::to_string(destination) + " is locked";
+        m_connection.setProblem(where() + ": target " + std::to_string(destination) + " is locked");
         return route_result::locked;
     }
-    if (m_state == link_state::overrun) return route_result::reply_too_long;
-    if (m_state == link_state::lost) return route_result::lost;
-    return answered ? route_result::unconfirmed : route_result::no_ack;
-}
-
-const tcp_connection* ember_link::connection() const {
-    return m_state == link_state::open ? m_connection.get() : nullptr;
+    const route_result why = m_connection.whyNothingCame();
+    return why == route_result::no_ack && answered ? route_result::unconfirmed : why;
 }
 
 }  // namespace vorn_host

@@ -10,8 +10,8 @@
 // requests are answered whenever frames are read.
 //
 // Every wait has the link's time limit. Frames and messages beyond the decoder's limits are
-// dropped, and a provider that keeps sending them is cut off. The reconnect and "a route is sent
-// once" are those of every router link (router_link.h).
+// dropped, and a provider that keeps sending them is cut off. The connection, its loss and its
+// return, and "a route is sent once", are every link's (router_connection.h, router_link.h).
 #include <chrono>
 #include <functional>
 #include <map>
@@ -21,7 +21,7 @@
 #include <string>
 
 #include "glow_reader.h"
-#include "link_backoff.h"
+#include "router_connection.h"
 #include "router_link.h"
 #include "s101_framing.h"
 
@@ -42,17 +42,19 @@ public:
     int inputs() const override { return m_sources; }
     int outputs() const override { return m_targets; }
     route_result route(int destination, int source) override;
-    const std::string& lastProblem() const override { return m_problem; }
+    const std::string& lastProblem() const override { return m_connection.problem(); }
     const router_view& reported() const override { return m_view; }
     bool refresh(unsigned waitMs) override;
-    const tcp_connection* connection() const override;
+    const tcp_connection* connection() const override { return m_connection.connection(); }
+    long long msUntilNextAttempt() const override { return m_connection.msUntilNextAttempt(); }
 
 private:
     using clock_type = std::chrono::steady_clock;
 
     ember_link(const std::string& address, const glow::number_path& matrix, unsigned timeoutMs);
 
-    bool connect();
+    // Walks the tree to the matrix once connected; false, cut off with why, when it shows none.
+    bool readMatrix();
     // Asks for the directory at each path and waits until `done` holds; false when it did not in
     // time.
     bool walk(const std::vector<glow::number_path>& paths, clock_type::time_point deadline,
@@ -61,27 +63,21 @@ private:
     // below its first label location, each a parameter a port whose value is the name.
     void readLabels(clock_type::time_point deadline);
     bool seen(const glow::number_path& path) const;
-    bool reconnect();
     bool send(const glow::bytes& payload, clock_type::time_point deadline);
+    // Takes in the frames that arrived: keep-alives answered, Glow read; false, with why, when
+    // the provider keeps sending frames beyond the limits.
+    bool takeBytes(const char* bytes, std::size_t count, std::string& why);
     // Reads and takes in messages until `done` holds, or the deadline passes, or the link is
     // cut off; says whether `done` came to hold.
     bool receiveUntil(clock_type::time_point deadline, const std::function<bool()>& done);
     void takeIn(const std::vector<glow::element>& elements);
     void takeInMatrix(const glow::element& matrix);
     void takeInLabel(const glow::element& parameter);
-    void cutOff(const std::string& why);
     std::string where() const;
 
-    enum class link_state { open, lost, overrun };
-
-    std::string m_address;
     glow::number_path m_matrix;
-    unsigned m_timeoutMs;
-    std::unique_ptr<tcp_connection> m_connection;
+    router_connection m_connection;
     s101::s101_decoder m_decoder;
-    link_state m_state = link_state::lost;
-    std::string m_problem;
-    link_backoff m_backoff;
     bool m_matrixSeen = false;
     int m_targets = 0, m_sources = 0;
     router_view m_view;

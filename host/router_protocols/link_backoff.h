@@ -19,6 +19,12 @@ public:
         why = "not connected to " + address + "; the next attempt is due in " + std::to_string(wait) + " ms";
         return false;
     }
+    // How long until an attempt is due; 0 when it is due now.
+    long long msUntilDue() const {
+        const auto now = clock_type::now();
+        if (now >= m_nextAttempt) return 0;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(m_nextAttempt - now).count() + 1;
+    }
     void succeeded() { m_wait = kFirstWait; }
     void failed() {
         m_nextAttempt = clock_type::now() + m_wait;

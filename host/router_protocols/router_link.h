@@ -2,8 +2,8 @@
 // A link to a real router that some device's routes go to: what every protocol's link offers
 // the simulated host. Numbers are the wire's (router_wire.h maps the panel's). A link runs on the
 // caller's thread, and every wait it makes has its time limit. A route is sent once: a link
-// never sends it again on its own, and a lost connection is made again only when the next route
-// comes, after a wait that grows with each failed attempt (link_backoff.h).
+// never sends it again on its own. A lost connection is made again by a refresh or the next
+// route, after a wait that grows with each failed attempt (router_connection.h).
 #include <cstddef>
 #include <string>
 
@@ -52,10 +52,14 @@ public:
     virtual const router_view& reported() const = 0;
     // Takes in what the router sent of its own accord since (routes that another controller
     // made, labels renamed), waiting at most `waitMs` for it; true when what it reported
-    // changed. Nothing is sent, and a lost link stays lost until the next route.
+    // changed. A lost link connects again here once its growing wait allows, and reads the
+    // routing anew: true when it did. No route is sent.
     virtual bool refresh(unsigned waitMs) = 0;
     // The open connection to the router, whose bytes a refresh takes in; null while there is none.
     virtual const tcp_connection* connection() const = 0;
+    // While the link is lost, how long until a refresh tries to connect again; -1 while it is
+    // connected, or where it never tries.
+    virtual long long msUntilNextAttempt() const { return -1; }
 };
 
 }  // namespace vorn_host

@@ -58,4 +58,13 @@ std::vector<vorn_tcp*> router_links::openConnections() const {
     return open;
 }
 
+long long router_links::msUntilNextAttempt() const {
+    long long soonest = -1;
+    for (const auto& [device, link] : m_links) {
+        const long long wait = link->msUntilNextAttempt();
+        if (wait >= 0 && (soonest < 0 || wait < soonest)) soonest = wait;
+    }
+    return soonest;
+}
+
 }  // namespace vorn_host

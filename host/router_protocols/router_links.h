@@ -26,6 +26,8 @@ public:
     const std::map<long, std::unique_ptr<router_link>>& all() const { return m_links; }
     // The socket library's connections of the links that are open, for a wait on all of them.
     std::vector<vorn_tcp*> openConnections() const;
+    // How long until the first lost link may try to connect again; -1 when none is lost.
+    long long msUntilNextAttempt() const;
 
 private:
     std::map<long, std::unique_ptr<router_link>> m_links;

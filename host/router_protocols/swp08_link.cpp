@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "tcp_connection.h"
 #include "whole_number.h"
 
 namespace vorn_host {
@@ -87,14 +86,15 @@ std::optional<swp08_address> swp08Address(const std::string& url, std::string& e
     return std::nullopt;
 }
 
-swp08_link::swp08_link(const swp08_address& address, unsigned timeoutMs) : m_address(address), m_timeoutMs(timeoutMs) {}
+swp08_link::swp08_link(const swp08_address& address, unsigned timeoutMs)
+    : m_address(address), m_connection(address.hostPort, timeoutMs) {}
 
 swp08_link::~swp08_link() = default;
 
 std::unique_ptr<swp08_link> swp08_link::open(const swp08_address& address, unsigned timeoutMs, std::string& error) {
     std::unique_ptr<swp08_link> link(new swp08_link(address, timeoutMs));
-    if (link->connect()) return link;
-    error = link->m_problem;
+    if (link->m_connection.connect([&] { return link->begin(); })) return link;
+    error = link->m_connection.problem();
     return nullptr;
 }
 
@@ -103,43 +103,32 @@ std::string swp08_link::where() const {
            std::to_string(m_address.where.level);
 }
 
-// Each step of connecting (the connection, the routing, the names) has the time limit of its own:
-// a big matrix's routing takes longer than a small one's to read.
-swp08_link::clock_type::time_point swp08_link::stepDeadline() const {
-    return clock_type::now() + std::chrono::milliseconds(m_timeoutMs);
-}
-
-bool swp08_link::connect() {
-    m_connection = tcp_connection::open(m_address.hostPort, stepDeadline(), m_problem);
-    if (!m_connection) return false;
+// Reading the routing and reading the names each have the time limit of their own: a big
+// matrix's routing takes longer than a small one's to read.
+bool swp08_link::begin() {
     m_decoder = swp08::swp08_decoder();
-    m_state = link_state::open;
     m_known.assign(static_cast<std::size_t>(m_address.destinations), false);
     m_knownCount = 0;
     m_protects.clear();
     readRouting();
-    if (m_state == link_state::open) readNames(stepDeadline());
-    return m_state == link_state::open;
-}
-
-bool swp08_link::reconnect() {
-    return m_backoff.reconnect(m_address.hostPort, m_problem, [this] { return connect(); });
+    if (m_connection.open()) readNames(m_connection.stepDeadline());
+    return m_connection.open();
 }
 
 // A dump first; a question for each destination the dump left out, or for all where the router
 // sends none (some dump only the first 1024, in the general form).
 void swp08_link::readRouting() {
-    const auto deadline = stepDeadline();
+    const auto deadline = m_connection.stepDeadline();
     const sent dump = send(swp08::tallyDumpRequest(m_address.where), deadline, [] { return false; });
     if (dump != sent::acknowledged) {
-        if (m_state == link_state::open) {
-            cutOff(where() + ": the router did not acknowledge a tally dump request within " +
-                   std::to_string(m_timeoutMs) + " ms");
+        if (m_connection.open()) {
+            m_connection.cutOff(where() + ": the router did not acknowledge a tally dump request within " +
+                                std::to_string(m_connection.timeoutMs()) + " ms");
         }
         return;
     }
     awaitAnswers(deadline, [this] { return allKnown(); });
-    if (!allKnown() && m_state == link_state::open) interrogateEach(stepDeadline());
+    if (!allKnown() && m_connection.open()) interrogateEach(m_connection.stepDeadline());
 }
 
 // One question at a time, each sent once the last is ACKed; the first must be answered, or the
@@ -166,7 +155,7 @@ void swp08_link::readNames(clock_type::time_point deadline) {
     if (send(swp08::sourceNamesRequest(m_address.where), deadline, sourcesNamed) == sent::acknowledged) {
         awaitAnswers(deadline, sourcesNamed);
     }
-    if (m_state != link_state::open) return;
+    if (!m_connection.open()) return;
     if (send(swp08::destinationNamesRequest(m_address.where), deadline, destinationsNamed) == sent::acknowledged) {
         awaitAnswers(deadline, destinationsNamed);
     }
@@ -182,24 +171,15 @@ bool swp08_link::isProtected(int destination, clock_type::time_point deadline) {
         const auto answered = [this, destination] { return m_protects.count(destination) > 0; };
         const sent asked = send(swp08::protectInterrogateRequest(m_address.where, destination), deadline, answered);
         const auto answerDeadline = std::min(deadline, clock_type::now() + kAckWait);
-        if (asked == sent::acknowledged && !receiveUntil(answerDeadline, answered) && m_state == link_state::open) {
+        if (asked == sent::acknowledged && !receiveUntil(answerDeadline, answered) && m_connection.open()) {
             m_answersProtects = false;
         }
     }
     return held();
 }
 
-void swp08_link::cutOff(const std::string& why) {
-    m_connection.reset();
-    m_problem = why;
-    if (m_state == link_state::open) m_state = link_state::lost;
-}
-
 bool swp08_link::sendBytes(const swp08::bytes& bytes, clock_type::time_point deadline) {
-    std::string error;
-    if (m_connection->send(std::string(bytes.begin(), bytes.end()), deadline, error)) return true;
-    cutOff(m_address.hostPort + ": " + error);
-    return false;
+    return m_connection.send(std::string(bytes.begin(), bytes.end()), deadline);
 }
 
 swp08_link::sent swp08_link::send(const swp08::bytes& message, clock_type::time_point deadline,
@@ -210,7 +190,7 @@ swp08_link::sent swp08_link::send(const swp08::bytes& message, clock_type::time_
         if (!sendBytes(swp08::frame(message), deadline)) return sent::failed;
         const auto ackDeadline = std::min(deadline, clock_type::now() + kAckWait);
         receiveUntil(ackDeadline, [&] { return m_acks != acks || m_naks != naks || answered(); });
-        if (m_state != link_state::open) return sent::failed;
+        if (!m_connection.open()) return sent::failed;
         if (m_acks != acks || answered()) return sent::acknowledged;
         refused = m_naks != naks;
     }
@@ -218,27 +198,19 @@ swp08_link::sent swp08_link::send(const swp08::bytes& message, clock_type::time_
 }
 
 bool swp08_link::receiveUntil(clock_type::time_point deadline, const condition& done) {
-    char chunk[kLinkReceiveChunk];
-    while (!done()) {
-        if (m_state != link_state::open) return false;
-        std::size_t count = 0;
-        const tcp_connection::received what = m_connection->receive(chunk, sizeof chunk, deadline, count);
-        if (what == tcp_connection::received::timed_out) return false;
-        if (what == tcp_connection::received::closed) {
-            cutOff(m_address.hostPort + " closed the connection");
-            return false;
-        }
-        m_decoder.take(reinterpret_cast<const std::uint8_t*>(chunk), count);
-        while (auto token = m_decoder.next()) {
-            if (!takeToken(*token)) return false;
-        }
-        if (m_decoder.brokenFrames() > kMostBrokenFrames) {
-            m_state = link_state::overrun;
-            cutOff(brokenFramesProblem(m_address.hostPort));
-            return false;
-        }
+    return m_connection.receiveUntil(deadline, done, [this](const char* bytes, std::size_t count, std::string& why) {
+        return takeBytes(bytes, count, why);
+    });
+}
+
+bool swp08_link::takeBytes(const char* bytes, std::size_t count, std::string& why) {
+    m_decoder.take(reinterpret_cast<const std::uint8_t*>(bytes), count);
+    while (auto token = m_decoder.next()) {
+        if (!takeToken(*token)) return true;
     }
-    return true;
+    if (m_decoder.brokenFrames() <= kMostBrokenFrames) return true;
+    why = brokenFramesProblem(m_address.hostPort);
+    return false;
 }
 
 bool swp08_link::awaitAnswers(clock_type::time_point deadline, const condition& done) {
@@ -253,7 +225,7 @@ bool swp08_link::awaitAnswers(clock_type::time_point deadline, const condition& 
 // An ACK or NAK is counted for the message in flight; a frame is answered with an ACK at once,
 // or a NAK when it is broken, and a good one taken in.
 bool swp08_link::takeToken(const swp08::token& token) {
-    const auto answerDeadline = clock_type::now() + std::chrono::milliseconds(m_timeoutMs);
+    const auto answerDeadline = m_connection.stepDeadline();
     switch (token.kind) {
     case swp08::token_kind::ack:
         ++m_acks;
@@ -326,26 +298,21 @@ void swp08_link::takeInNames(const swp08::router_message& message, port_side sid
 
 bool swp08_link::refresh(unsigned waitMs) {
     const unsigned long before = m_view.changes;
+    if (!m_connection.open()) return m_connection.reconnectIfDue([this] { return begin(); });
     receiveUntil(clock_type::now() + std::chrono::milliseconds(waitMs), [] { return false; });
     return m_view.changes != before;
 }
 
-swp08_link::route_result swp08_link::whyNothingCame() const {
-    if (m_state == link_state::overrun) return route_result::reply_too_long;
-    if (m_state == link_state::lost) return route_result::lost;
-    return route_result::no_ack;
-}
-
 swp08_link::route_result swp08_link::route(int destination, int source) {
-    if (m_state != link_state::open && !reconnect()) return route_result::lost;
-    const auto deadline = clock_type::now() + std::chrono::milliseconds(m_timeoutMs);
+    if (!m_connection.open() && !m_connection.reconnect([this] { return begin(); })) return route_result::lost;
+    const auto deadline = m_connection.stepDeadline();
     if (isProtected(destination, deadline)) {
         const swp08::protect_state& held = m_protects.at(destination);
-        m_problem = where() + ": destination " + std::to_string(destination) + " on the wire is " +
-                    swp08::protectName(held.protect) + " (device " + std::to_string(held.device) + ")";
+        m_connection.setProblem(where() + ": destination " + std::to_string(destination) + " on the wire is " +
+                                swp08::protectName(held.protect) + " (device " + std::to_string(held.device) + ")");
         return route_result::locked;
     }
-    if (m_state != link_state::open) return whyNothingCame();
+    if (!m_connection.open()) return m_connection.whyNothingCame();
     m_connectedSinceSend.clear();
     const auto confirmed = [&] {
         return std::any_of(m_connectedSinceSend.begin(), m_connectedSinceSend.end(), [&](const swp08::crosspoint& c) {
@@ -354,7 +321,7 @@ swp08_link::route_result swp08_link::route(int destination, int source) {
     };
     switch (send(swp08::connectRequest(m_address.where, destination, source), deadline, confirmed)) {
     case sent::failed:
-        return whyNothingCame();
+        return m_connection.whyNothingCame();
     case sent::refused:
         return route_result::nak;
     case sent::unacknowledged:
@@ -363,11 +330,7 @@ swp08_link::route_result swp08_link::route(int destination, int source) {
         break;
     }
     if (receiveUntil(deadline, confirmed)) return route_result::confirmed;
-    return whyNothingCame();
-}
-
-const tcp_connection* swp08_link::connection() const {
-    return m_state == link_state::open ? m_connection.get() : nullptr;
+    return m_connection.whyNothingCame();
 }
 
 }  // namespace vorn_host

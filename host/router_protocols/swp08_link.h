@@ -14,7 +14,8 @@
 // came before the ACK. Another controller's CONNECTED is news of the routing, taken in as it comes.
 //
 // Every wait has the link's time limit. A router whose frames keep breaking is cut off. The
-// reconnect and "a route is sent once" are those of every router link (router_link.h).
+// connection, its loss and its return, and "a route is sent once", are every link's
+// (router_connection.h, router_link.h).
 #include <chrono>
 #include <functional>
 #include <map>
@@ -23,7 +24,7 @@
 #include <string>
 #include <vector>
 
-#include "link_backoff.h"
+#include "router_connection.h"
 #include "router_link.h"
 #include "swp08_framing.h"
 #include "swp08_messages.h"
@@ -59,10 +60,11 @@ public:
     int inputs() const override { return m_address.sources; }
     int outputs() const override { return m_address.destinations; }
     route_result route(int destination, int source) override;
-    const std::string& lastProblem() const override { return m_problem; }
+    const std::string& lastProblem() const override { return m_connection.problem(); }
     const router_view& reported() const override { return m_view; }
     bool refresh(unsigned waitMs) override;
-    const tcp_connection* connection() const override;
+    const tcp_connection* connection() const override { return m_connection.connection(); }
+    long long msUntilNextAttempt() const override { return m_connection.msUntilNextAttempt(); }
 
 private:
     using clock_type = std::chrono::steady_clock;
@@ -70,9 +72,9 @@ private:
 
     swp08_link(const swp08_address& address, unsigned timeoutMs);
 
-    bool connect();
-    bool reconnect();
-    clock_type::time_point stepDeadline() const;
+    // Reads the routing and the names once connected; false, cut off with why, when the router
+    // acknowledges nothing.
+    bool begin();
     void readRouting();
     void interrogateEach(clock_type::time_point deadline);
     void readNames(clock_type::time_point deadline);
@@ -88,25 +90,19 @@ private:
     bool receiveUntil(clock_type::time_point deadline, const condition& done);
     // receiveUntil, for answers that come in a run: waits on while each comes within kAckWait.
     bool awaitAnswers(clock_type::time_point deadline, const condition& done);
+    // Takes in the frames that arrived; false, with why, when the router's frames keep breaking.
+    bool takeBytes(const char* bytes, std::size_t count, std::string& why);
     bool takeToken(const swp08::token& token);
     void takeIn(const swp08::router_message& message);
     void takeInRouting(const swp08::router_message& message);
     void takeInNames(const swp08::router_message& message, port_side side, int count);
     bool isOurs(const swp08::router_message& message) const;
     bool allKnown() const { return m_knownCount == static_cast<std::size_t>(m_address.destinations); }
-    void cutOff(const std::string& why);
-    route_result whyNothingCame() const;
     std::string where() const;
 
-    enum class link_state { open, lost, overrun };
-
     swp08_address m_address;
-    unsigned m_timeoutMs;
-    std::unique_ptr<tcp_connection> m_connection;
+    router_connection m_connection;
     swp08::swp08_decoder m_decoder;
-    link_state m_state = link_state::lost;
-    std::string m_problem;
-    link_backoff m_backoff;
     router_view m_view;
     // Counts of the ACKs, NAKs and answers taken in, for a wait to tell that one came.
     unsigned long m_acks = 0, m_naks = 0, m_answers = 0;

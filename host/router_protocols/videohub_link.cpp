@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "tcp_connection.h"
-
 namespace vorn_host {
 
 namespace {
@@ -37,24 +35,20 @@ std::string videohubAddress(const std::string& url) {
     return address.find(':') == std::string::npos ? "" : address;
 }
 
-videohub_link::videohub_link(const std::string& address, unsigned timeoutMs)
-    : m_address(address), m_timeoutMs(timeoutMs) {}
+videohub_link::videohub_link(const std::string& address, unsigned timeoutMs) : m_connection(address, timeoutMs) {}
 
 videohub_link::~videohub_link() = default;
 
 std::unique_ptr<videohub_link> videohub_link::open(const std::string& address, unsigned timeoutMs, std::string& error) {
     std::unique_ptr<videohub_link> link(new videohub_link(address, timeoutMs));
-    if (link->connect()) return link;
-    error = link->m_problem;
+    if (link->m_connection.connect([&] { return link->readPrelude(); })) return link;
+    error = link->m_connection.problem();
     return nullptr;
 }
 
-bool videohub_link::connect() {
-    const auto deadline = clock_type::now() + std::chrono::milliseconds(m_timeoutMs);
-    m_connection = tcp_connection::open(m_address, deadline, m_problem);
-    if (!m_connection) return false;
+bool videohub_link::readPrelude() {
+    const auto deadline = m_connection.stepDeadline();
     m_reader = videohub_reader();
-    m_state = link_state::open;
     bool sized = false;
     for (;;) {
         const block lines = nextBlock(deadline);
@@ -64,38 +58,21 @@ bool videohub_link::connect() {
         if (header == kPreludeEnd) break;
     }
     if (sized) return true;
-    cutOff(m_state == link_state::overrun ? m_problem : m_address + " sent no " + kDevice + " block");
+    if (m_connection.open()) m_connection.cutOff(m_connection.address() + " sent no " + kDevice + " block");
     return false;
 }
 
-bool videohub_link::reconnect() {
-    return m_backoff.reconnect(m_address, m_problem, [this] { return connect(); });
-}
-
-void videohub_link::cutOff(const std::string& why) {
-    m_connection.reset();
-    m_problem = why;
-    if (m_state == link_state::open) m_state = link_state::lost;
-}
-
 videohub_link::block videohub_link::nextBlock(clock_type::time_point deadline) {
-    char chunk[kLinkReceiveChunk];
-    for (;;) {
-        if (std::optional<block> lines = m_reader.next()) return *lines;
-        if (m_state != link_state::open) return {};
-        std::size_t count = 0;
-        const tcp_connection::received what = m_connection->receive(chunk, sizeof chunk, deadline, count);
-        if (what == tcp_connection::received::timed_out) return {};
-        if (what == tcp_connection::received::closed) {
-            cutOff(m_address + " closed the connection");
-            continue;
-        }
-        if (!m_reader.take(chunk, count)) {
-            m_state = link_state::overrun;
-            cutOff(m_address + " sent a block of more than " + std::to_string(videohub_reader::kMaxBlockBytes) +
-                   " bytes; the link was closed");
-        }
-    }
+    std::optional<block> lines;
+    const auto take = [this](const char* bytes, std::size_t count, std::string& why) {
+        if (m_reader.take(bytes, count)) return true;
+        why = m_connection.address() + " sent a block of more than " + std::to_string(videohub_reader::kMaxBlockBytes) +
+              " bytes; the link was closed";
+        return false;
+    };
+    m_connection.receiveUntil(
+        deadline, [&] { return (lines = m_reader.next()).has_value(); }, take);
+    return lines ? *lines : block{};
 }
 
 std::string videohub_link::takeIn(const block& lines) {
@@ -128,39 +105,30 @@ std::string videohub_link::takeIn(const block& lines) {
 
 bool videohub_link::refresh(unsigned waitMs) {
     const unsigned long before = m_view.changes;
+    if (!m_connection.open()) return m_connection.reconnectIfDue([this] { return readPrelude(); });
     const auto deadline = clock_type::now() + std::chrono::milliseconds(waitMs);
     for (block lines = nextBlock(deadline); !lines.empty(); lines = nextBlock(deadline)) takeIn(lines);
     return m_view.changes != before;
 }
 
-videohub_link::route_result videohub_link::whyNothingCame() const {
-    if (m_state == link_state::overrun) return route_result::reply_too_long;
-    if (m_state == link_state::lost) return route_result::lost;
-    return route_result::no_ack;
-}
-
 videohub_link::route_result videohub_link::route(int destination, int source) {
-    if (m_state != link_state::open && !reconnect()) return route_result::lost;
+    if (!m_connection.open() && !m_connection.reconnect([this] { return readPrelude(); })) return route_result::lost;
     const std::string block =
         std::string(kRouting) + "\n" + std::to_string(destination) + " " + std::to_string(source) + "\n\n";
-    const auto ackDeadline = clock_type::now() + std::chrono::milliseconds(m_timeoutMs);
-    std::string error;
-    if (!m_connection->send(block, ackDeadline, error)) {
-        cutOff(m_address + ": " + error);
-        return route_result::lost;
-    }
+    const auto ackDeadline = m_connection.stepDeadline();
+    if (!m_connection.send(block, ackDeadline)) return route_result::lost;
     for (;;) {
         const std::vector<std::string> reply = nextBlock(ackDeadline);
-        if (reply.empty()) return whyNothingCame();
+        if (reply.empty()) return m_connection.whyNothingCame();
         const std::string header = takeIn(reply);
         if (header == kNak) return route_result::nak;
         if (header == kAck) break;
     }
-    const auto statusDeadline = clock_type::now() + std::chrono::milliseconds(m_timeoutMs);
+    const auto statusDeadline = m_connection.stepDeadline();
     for (;;) {
         const std::vector<std::string> status = nextBlock(statusDeadline);
         if (status.empty()) {
-            const route_result why = whyNothingCame();
+            const route_result why = m_connection.whyNothingCame();
             return why == route_result::no_ack ? route_result::unconfirmed : why;
         }
         if (takeIn(status) != kRouting) continue;
@@ -168,10 +136,6 @@ videohub_link::route_result videohub_link::route(int destination, int source) {
             if (d == destination && s == source) return route_result::confirmed;
         }
     }
-}
-
-const tcp_connection* videohub_link::connection() const {
-    return m_state == link_state::open ? m_connection.get() : nullptr;
 }
 
 }  // namespace vorn_host

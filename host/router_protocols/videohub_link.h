@@ -9,19 +9,14 @@
 //
 // Every wait has the link's time limit: connecting, the prelude, sending, the acknowledgement
 // and the confirmation. A router that breaks the protocol (a block beyond the reader's limit)
-// is cut off. A router that is cut off, or that closes the connection, is connected to again
-// when the next route comes, after the shared backoff (link_backoff.h); a route is never sent
-// again on the link's own.
-//
-// Built on standalone asio, so that it is the same on Linux and Windows. Runs on the caller's
-// thread: each wait runs the link's own I/O context until the operation ends or time is up.
+// is cut off. The connection, its loss and its return are every link's (router_connection.h).
 #include <chrono>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "link_backoff.h"
+#include "router_connection.h"
 #include "router_link.h"
 #include "videohub_reader.h"
 
@@ -42,10 +37,11 @@ public:
     int outputs() const override { return m_outputs; }
     // Confirmed once acknowledged ("ACK") and reported in place in a routing block.
     route_result route(int destination, int source) override;
-    const std::string& lastProblem() const override { return m_problem; }
+    const std::string& lastProblem() const override { return m_connection.problem(); }
     const router_view& reported() const override { return m_view; }
     bool refresh(unsigned waitMs) override;
-    const tcp_connection* connection() const override;
+    const tcp_connection* connection() const override { return m_connection.connection(); }
+    long long msUntilNextAttempt() const override { return m_connection.msUntilNextAttempt(); }
 
 private:
     using clock_type = std::chrono::steady_clock;
@@ -53,27 +49,16 @@ private:
 
     videohub_link(const std::string& address, unsigned timeoutMs);
 
-    // Connects and reads the prelude; false, with the reason in m_problem, when it cannot.
-    bool connect();
-    // Connects again after a loss, when the backoff allows; false when it did not.
-    bool reconnect();
+    // Reads the prelude once connected; false, cut off with why, when it lacks the device's size.
+    bool readPrelude();
     // The next block, or an empty one when none came in time, the connection closed, or the
-    // router overran the reader (see m_state).
+    // router overran the reader.
     block nextBlock(clock_type::time_point deadline);
     // Takes in what a block reports (size, routing); returns its header.
     std::string takeIn(const block& lines);
-    void cutOff(const std::string& why);
-    route_result whyNothingCame() const;
 
-    enum class link_state { open, lost, overrun };
-
-    std::string m_address;
-    unsigned m_timeoutMs;
-    std::unique_ptr<tcp_connection> m_connection;
+    router_connection m_connection;
     videohub_reader m_reader;
-    link_state m_state = link_state::lost;
-    std::string m_problem;
-    link_backoff m_backoff;
     int m_inputs = 0, m_outputs = 0;
     router_view m_view;
     std::vector<std::pair<int, int>> m_lastReported;  // the routes of the last status block

@@ -203,6 +203,10 @@ bool session_player::takeRouterReports(unsigned waitMs) {
     return changed;
 }
 
+long long session_player::msUntilRouterAttempt() const {
+    return m_instances.empty() ? -1 : m_instances.front().host->msUntilRouterAttempt();
+}
+
 std::vector<vorn_tcp*> session_player::routerConnections() const {
     return m_instances.empty() ? std::vector<vorn_tcp*>{} : m_instances.front().host->routerConnections();
 }

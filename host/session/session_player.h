@@ -46,6 +46,8 @@ public:
     bool takeRouterReports(unsigned waitMs);
     // The open connections to the real routers, which every instance's host shares.
     std::vector<vorn_tcp*> routerConnections() const;
+    // How long until a lost router link may connect again; -1 when none is lost.
+    long long msUntilRouterAttempt() const;
     // Closes the last expectations, deletes every script still alive and shows the crosspoints.
     void finish();
 

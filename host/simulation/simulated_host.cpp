@@ -300,16 +300,21 @@ bool simulated_host::takeRouterReports(unsigned waitMs) {
         // The first look shows what the router reported on connecting.
         const auto shown = m_router.reported().find(device);
         const bool firstLook = shown == m_router.reported().end();
+        const bool wasUp = !firstLook && shown->second.up;
         const bool up = link->connection() != nullptr;
-        const bool lostNow = !firstLook && shown->second.up && !up;
-        if (news || firstLook || up != shown->second.up) {
+        if (news || firstLook || up != wasUp) {
             showReported(device, *link);
             changed = true;
         }
-        if (lostNow)
-            m_report.note("the router of device " + std::to_string(device) + " is lost: " + link->lastProblem());
+        if (!firstLook && up != wasUp) tellLink(device, *link, up);
     }
     return changed;
+}
+
+// One line when a link is lost while nobody takes, and one when it is back.
+void simulated_host::tellLink(long device, const router_link& link, bool up) {
+    const std::string router = "the router of device " + std::to_string(device);
+    m_report.note(up ? router + " is back; its routing was read again" : router + " is lost: " + link.lastProblem());
 }
 
 std::vector<vorn_tcp*> simulated_host::routerConnections() const {

@@ -60,6 +60,8 @@ public:
     bool takeRouterReports(unsigned waitMs);
     // The open connections to the real routers, whose bytes takeRouterReports takes in.
     std::vector<vorn_tcp*> routerConnections() const;
+    // How long until a lost router link may connect again in takeRouterReports; -1 when none is lost.
+    long long msUntilRouterAttempt() const { return m_routers ? m_routers->msUntilNextAttempt() : -1; }
     const panel_model& panels() const { return m_panels; }
     const std::set<long>& runningTimers() const { return m_runningTimers; }
 
@@ -97,6 +99,7 @@ private:
     void connectRoute(long device, long source, long destination, const std::string& line);
     // The table and the names show what the router reported, not what was asked.
     void showReported(long device, const router_link& link);
+    void tellLink(long device, const router_link& link, bool up);
     std::string resolvePanelFile(const std::string& file) const;
 
     int m_instance;

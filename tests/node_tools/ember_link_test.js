@@ -26,6 +26,9 @@
 //   drops-and-returns  the connection is closed when the take comes, unanswered: a breach
 //                  (router-connection-lost); the next take connects again and is confirmed,
 //                  and the provider sees that take alone
+//   lost-and-back  with --web: the provider goes away while nobody takes and comes back: the
+//                  terminal says each in one line, the state shows the link lost and why, then
+//                  up with the routing read again
 // VORN_HOST may be a command of several words separated by ';' (an emulator and the program).
 'use strict';
 const net = require('net');
@@ -35,6 +38,7 @@ const { flood } = require('./flood');
 const { vornHost } = require('./vorn_host');
 const { request, waitForPage, publishedState, fromThePage, waitMs } = require('./web_client');
 const { pictureOf } = require('./page_picture');
+const { lostAndBack } = require('./router_host');
 
 const [providerName, scenario, vornHostCommand, moduleFile, session, nodeModules, screenshot] = process.argv.slice(2);
 const launcher = vornHost(vornHostCommand);
@@ -152,12 +156,14 @@ function startHost(port, more = [], sessionFile = session) {
   const result = { child, code: null, out: '' };
   child.stdout.on('data', (d) => { result.out += d; });
   child.stderr.on('data', (d) => { result.out += d; });
-  result.ended = new Promise((resolve) => child.on('close', (code) => { result.code = code; resolve(result); }));
+  result.ended = new Promise((resolve) => child.on('close', (code) => { result.code = code; resolve(code); }));
   return result;
 }
 
-function runHost(port) {
-  return startHost(port).ended;
+async function runHost(port) {
+  const result = startHost(port);
+  await result.ended;
+  return result;
 }
 
 // A second consumer of the provider, written by the same hands as the provider, connecting one
@@ -296,6 +302,17 @@ async function dropsAndReturns(provider, providerPort) {
   console.log(`${providerName} drops-and-returns: passed; the provider holds target 1 <- [${held}]\n${run.out}`);
 }
 
+// The provider goes away while nobody takes, and comes back as a new provider of the same tree
+// (router_host.js).
+async function lostAndBackAgain(provider, port) {
+  const webPort = await freePort();
+  const host = startHost(port, ['--web', `127.0.0.1:${webPort}`]);
+  const token = await waitForPage(webPort, waitMs);
+  const said = await lostAndBack(host, webPort, token, () => provider.close(),
+                                 () => nodeEmberplus(port, 16, undefined, false, undefined));
+  console.log(`${providerName} lost-and-back: passed\n${said}`);
+}
+
 async function main() {
   const port = await freePort();
   const providers = { 'node-emberplus': nodeEmberplus, 'emberplus-connection': emberplusConnection };
@@ -305,6 +322,7 @@ async function main() {
                                                  scenario === 'silent' ? kTarget : undefined);
   if (scenario === 'floods') return floods(provider, port);
   if (scenario === 'drops-and-returns') return dropsAndReturns(provider, port);
+  if (scenario === 'lost-and-back') return lostAndBackAgain(provider, port);
   if (scenario === 'tally') {
     const held = await tally(port, provider);
     console.log(`${providerName} tally: passed; the provider holds target ${kOtherTarget} <- [${held}]`);

@@ -10,7 +10,8 @@ if(NOT VORN_NODE OR NOT VORN_NPM OR VORN_TEST_LAUNCHER)
 endif()
 
 # The router scenarios that need no npm package: the stand-in of our own.
-set(stand_in_scenarios confirms refuses silent unconfirmed out-of-range never-accepts floods drops-and-returns tally)
+set(stand_in_scenarios confirms refuses silent unconfirmed out-of-range never-accepts floods drops-and-returns tally
+    lost-and-back)
 
 vorn_scaled_time(router_test_seconds 60)
 vorn_scaled_time(web_test_seconds 120)
@@ -69,7 +70,7 @@ endfunction()
 # take never answered, a flood, a drop mid-route) against node-emberplus, or a stand-in of our
 # own in front of it.
 set(ember_scenarios confirms locked out-of-range labels tally)
-set(node-emberplus_scenarios ${ember_scenarios} silent floods drops-and-returns)
+set(node-emberplus_scenarios ${ember_scenarios} silent floods drops-and-returns lost-and-back)
 set(emberplus-connection_scenarios ${ember_scenarios})
 foreach(provider IN ITEMS node-emberplus emberplus-connection)
   foreach(scenario IN LISTS ${provider}_scenarios)
@@ -83,7 +84,7 @@ endforeach()
 # of our own whose framing is checked against the documents' frames first, with npm's
 # probel-swp-08 as a second client of it.
 set(swp08_scenarios framing confirms large large-partial naks-once never-acks acks-only protected replies-first no-dump
-    drops-and-returns floods tally second-client lost-while-idle out-of-range)
+    drops-and-returns floods tally second-client lost-and-back out-of-range)
 foreach(scenario IN LISTS swp08_scenarios)
   vorn_node_test(swp08_link.${scenario} ${router_test_seconds} swp08_link_test.js BEFORE ${scenario}
     AFTER $<TARGET_FILE:Router> ${PROJECT_SOURCE_DIR}/sessions/typical_take.session ${node_tools}/node_modules)

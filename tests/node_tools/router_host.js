@@ -44,4 +44,43 @@ function routerHost(launcher, assignment, routerWaitMs, moduleFile, session) {
   return { start, run, typed };
 }
 
-module.exports = { routerHost, check, delay, timeScale };
+// The router goes away while nobody takes, and comes back. vorn-host, linked to it as device 12,
+// serves the page on `webPort` after the typical take (destination 3 <- source 7); `goAway()`
+// closes the router's connections and stops its listening, `comeBack()` starts a router on the
+// same port whose destination 3 is fed by source 1. The state must show the link lost and why,
+// then up again with the routing read anew; the terminal says each in one line.
+async function lostAndBack(host, webPort, token, goAway, comeBack) {
+  const { publishedState, request, fromThePage, waitMs } = require('./web_client');
+  const linkOf = (state) => state.routers.find((r) => r.device === 12) || {};
+  const feeding = (state, destination) =>
+    (state.crosspoints.find((c) => c.device === 12 && c.destination === destination) || {}).source;
+  const until = async (holds) => {
+    const deadline = Date.now() + waitMs;
+    let state = await publishedState(webPort, token, waitMs);
+    while (!holds(state) && Date.now() < deadline) {
+      await delay(50);
+      state = await publishedState(webPort, token, waitMs);
+    }
+    return state;
+  };
+  let state = await until((s) => linkOf(s).up && feeding(s, 3) === 7);
+  check(linkOf(state).up && feeding(state, 3) === 7, `before: ${JSON.stringify(linkOf(state))}`, host);
+  await goAway();
+  state = await until((s) => !linkOf(s).up);
+  check(!linkOf(state).up && linkOf(state).problem !== '', `the link is not shown lost: ${JSON.stringify(linkOf(state))}`,
+        host);
+  await comeBack();
+  state = await until((s) => linkOf(s).up && feeding(s, 3) === 1);
+  check(linkOf(state).up, `the link is not shown back: ${JSON.stringify(linkOf(state))}`, host);
+  check(feeding(state, 3) === 1, `the routing was not read again: destination 3 <- ${feeding(state, 3)}`, host);
+  await request(webPort, 'POST', '/quit', { headers: fromThePage(webPort, token) });
+  const code = await host.ended;
+  check(code === 0, `exit ${code}`, host);
+  const lines = host.out.split(/\r?\n/);
+  const lost = lines.filter((line) => /the router of device 12 is lost: .*closed the connection/.test(line));
+  const back = lines.filter((line) => /the router of device 12 is back; its routing was read again/.test(line));
+  check(lost.length === 1 && back.length === 1, 'the terminal did not say once that the router was lost and back', host);
+  return `${lost[0]}\n${back[0]}`;
+}
+
+module.exports = { routerHost, lostAndBack, check, delay, timeScale };

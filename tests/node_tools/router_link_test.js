@@ -5,9 +5,10 @@
 //   node router_link_test.js SCENARIO VORN_HOST MODULE SESSION [NODE_MODULES]
 //
 // SCENARIO: videohub-server | confirms | refuses | silent | unconfirmed | out-of-range
-//           | never-accepts | floods | drops-and-returns | tally | idle
+//           | never-accepts | floods | drops-and-returns | tally | lost-and-back | idle
 // (tally: with --web, after the session's take, the stand-in reports a route that another
 // controller made, and vorn-host's state shows it as it comes, named by the router's labels;
+// lost-and-back: with --web, the router goes away while nobody takes and comes back;
 // idle: with --web and nothing happening, vorn-host's main thread does not wake; Linux only)
 // VORN_HOST may be a command of several words separated by ';' (an emulator and the program).
 'use strict';
@@ -17,7 +18,7 @@ const { spawn } = require('child_process');
 const freePort = require('./free_port');
 const { standIn } = require('./videohub_stand_in');
 const { vornHost } = require('./vorn_host');
-const { routerHost, check, delay, timeScale } = require('./router_host');
+const { routerHost, lostAndBack, check, delay, timeScale } = require('./router_host');
 const { request, waitForPage, publishedState, fromThePage, waitMs } = require('./web_client');
 
 const [scenario, vornHostCommand, moduleFile, session, nodeModules] = process.argv.slice(2);
@@ -129,6 +130,21 @@ async function tally(port, routes) {
   console.log(`tally: passed; routes on the wire ${JSON.stringify(routes)}`);
 }
 
+// The router goes away while nobody takes, and comes back (router_host.js).
+async function lostAndBackAgain(port, routes) {
+  const server = await standIn(port, 'confirms', 16, routes);
+  const sockets = new Set();
+  server.on('connection', (socket) => sockets.add(socket));
+  const webPort = await freePort();
+  const host = startHost(port, ['--web', `127.0.0.1:${webPort}`]);
+  const token = await waitForPage(webPort, waitMs);
+  const said = await lostAndBack(host, webPort, token, async () => {
+    server.close();
+    for (const socket of sockets) socket.destroy();
+  }, () => standIn(port, 'confirms', 16, []));
+  console.log(`lost-and-back: passed\n${said}`);
+}
+
 // The times the main thread of a process has gone to sleep of its own accord: each wait it ends
 // counts one, however busy the machine.
 function mainThreadWaits(pid) {
@@ -159,6 +175,7 @@ async function main() {
   const routes = [];
   if (scenario === 'tally') return tally(port, routes);
   if (scenario === 'idle') return idle(port, routes);
+  if (scenario === 'lost-and-back') return lostAndBackAgain(port, routes);
   if (scenario === 'never-accepts') return neverAccepts();
   if (scenario === 'floods') return floods(port, routes);
   if (scenario === 'drops-and-returns') return dropsAndReturns(port, routes);

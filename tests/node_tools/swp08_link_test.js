@@ -30,8 +30,9 @@
 //   tally          with --web: another controller's route reaches the page's state as it comes
 //   second-client  with --web: a route that npm's probel-swp-08 makes reaches the state; with
 //                  SCREENSHOT, Debian's chromium keeps a picture of the page's grid showing it
-//   lost-while-idle  with --web: the router closes its connections while nobody takes: the
-//                  terminal says so in one line, and the state shows the link lost and why
+//   lost-and-back  with --web: the router goes away while nobody takes and comes back: the
+//                  terminal says each in one line, the state shows the link lost and why, then
+//                  up with the routing read again
 //   out-of-range   the URL says 4 sources: the take's source 7 is refused before anything is sent
 // VORN_HOST may be a command of several words separated by ';' (an emulator and the program).
 'use strict';
@@ -39,7 +40,7 @@ const path = require('path');
 const freePort = require('./free_port');
 const { standIn, frame, Decoder } = require('./swp08_stand_in');
 const { vornHost } = require('./vorn_host');
-const { routerHost, check, delay, timeScale } = require('./router_host');
+const { routerHost, lostAndBack, check, delay, timeScale } = require('./router_host');
 const { request, waitForPage, publishedState, fromThePage, waitMs } = require('./web_client');
 const { pictureOf } = require('./page_picture');
 
@@ -212,27 +213,17 @@ async function secondClient(router) {
   client.client.destroy();
 }
 
-async function lostWhileIdle(port) {
+// The typical take, then the page served: the router goes away and comes back (router_host.js).
+async function lostAndBackAgain(port) {
   const router = await standIn(port, { destinations: 16, sources: 16 });
   const webPort = await freePort();
   const host = hosts(port, 16).start(['--web', `127.0.0.1:${webPort}`]);
   const token = await waitForPage(webPort, waitMs);
-  const linkOf = async () => (await publishedState(webPort, token, waitMs)).routers.find((r) => r.device === 12);
-  check((await linkOf()).up === true, 'the link is not up at first', host);
-  router.server.close();
-  for (const client of router.clients) client.destroy();
-  const deadline = Date.now() + waitMs;
-  let link = await linkOf();
-  while (link.up && Date.now() < deadline) {
-    await delay(50);
-    link = await linkOf();
-  }
-  check(!link.up && /closed the connection/.test(link.problem), `the state's link: ${JSON.stringify(link)}`, host);
-  await request(webPort, 'POST', '/quit', { headers: fromThePage(webPort, token) });
-  const code = await host.ended;
-  check(code === 0, `exit ${code}`, host);
-  const said = host.out.split('\n').filter((line) => /the router of device 12 is lost/.test(line));
-  check(said.length === 1 && /127\.0\.0\.1:\d+ closed the connection/.test(said[0]), 'no one line on the terminal', host);
+  const said = await lostAndBack(host, webPort, token, async () => {
+    router.server.close();
+    for (const client of router.clients) client.destroy();
+  }, () => standIn(port, { destinations: 16, sources: 16 }));
+  host.out += `\n${said}`;
   return host;
 }
 
@@ -266,7 +257,7 @@ const scenarios = {
   floods,
   tally: (port) => reachesThePage(port, (router) => router.otherController(4, 9)),
   'second-client': (port) => reachesThePage(port, secondClient),
-  'lost-while-idle': lostWhileIdle,
+  'lost-and-back': lostAndBackAgain,
   'out-of-range': async (port) => {
     const router = await standIn(port, { destinations: 16, sources: 4 });
     const result = await hosts(port, 16, { sources: 4 }).run([]);

@@ -3,6 +3,7 @@
 // publishes the state the page shows.
 #include "web_view.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -112,10 +113,13 @@ bool serveWeb(session_player& player, session_report& report, const web_door& do
     for (int line = 1;;) {
         const std::vector<vorn_tcp*> routers = player.routerConnections();
         std::size_t readable = 0;
+        // A lost router link is tried again when its wait is over, so the wait ends then.
+        const long long retry = player.msUntilRouterAttempt();
+        const long long waitMs = retry < 0 ? kLongestWaitMs : std::min(retry, kLongestWaitMs);
         const vorn_web_next next =
-            library->webNextLine(server, text, sizeof text, routers.data(), routers.size(), &readable, kLongestWaitMs);
+            library->webNextLine(server, text, sizeof text, routers.data(), routers.size(), &readable, waitMs);
         if (next == vorn_web_quit) break;
-        if (next == vorn_web_waited) continue;
+        if (next == vorn_web_waited && retry < 0) continue;
         if (next == vorn_web_state_wanted) {
             feed.publishState(now);
             continue;
