@@ -114,7 +114,7 @@ bool ember_link::takeBytes(const char* bytes, std::size_t count, std::string& wh
         const auto elements = glow::readGlow(message->payload, error);
         if (elements) takeIn(*elements);
     }
-    if (m_decoder.badFrames() <= kMostBrokenFrames) return true;
+    if (!tooManyBrokenFrames(m_decoder.badFrames())) return true;
     why = brokenFramesProblem(m_connection.address());
     return false;
 }
@@ -137,7 +137,7 @@ void ember_link::takeInMatrix(const glow::element& matrix) {
     for (const glow::connection& c : matrix.connections) {
         if (m_sinceRoute.size() >= kMostRoutesWhileWaiting) m_sinceRoute.erase(m_sinceRoute.begin());
         m_sinceRoute.push_back(c);
-        if (c.state == glow::disposition::pending || c.state == glow::disposition::locked) continue;
+        if (!glow::saysWhatFeedsTheTarget(c)) continue;
         if (c.sources.empty()) {
             keepUnrouted(m_view, c.target);
         } else {

@@ -35,6 +35,12 @@ struct connection {
     std::optional<disposition> state;
 };
 
+// Whether a reported connection says what now feeds its target: not while it is pending, nor
+// where the target is locked.
+inline bool saysWhatFeedsTheTarget(const connection& c) {
+    return c.state != disposition::pending && c.state != disposition::locked;
+}
+
 struct label_location {
     number_path basePath;
     std::string description;

@@ -44,10 +44,11 @@ public:
         return false;
     }
 
-private:
+    // The first wait after a failed attempt, and the longest it grows to.
     static constexpr std::chrono::milliseconds kFirstWait{100};
     static constexpr std::chrono::milliseconds kLongestWait{5000};
 
+private:
     std::chrono::milliseconds m_wait = kFirstWait;
     clock_type::time_point m_nextAttempt = clock_type::now();
 };

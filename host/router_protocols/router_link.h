@@ -21,6 +21,11 @@ const std::size_t kMostRoutesWhileWaiting = 4096;
 // protocol: past this many, the link cuts it off.
 const unsigned kMostBrokenFrames = 64;
 
+// Whether a router that has sent `broken` broken frames so far has left its protocol.
+inline bool tooManyBrokenFrames(unsigned long broken) {
+    return broken > kMostBrokenFrames;
+}
+
 inline std::string brokenFramesProblem(const std::string& address) {
     return address + " sent more than " + std::to_string(kMostBrokenFrames) +
            " frames that were broken or beyond the limits; the link was closed";

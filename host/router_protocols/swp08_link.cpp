@@ -208,7 +208,7 @@ bool swp08_link::takeBytes(const char* bytes, std::size_t count, std::string& wh
     while (auto token = m_decoder.next()) {
         if (!takeToken(*token)) return true;
     }
-    if (m_decoder.brokenFrames() <= kMostBrokenFrames) return true;
+    if (!tooManyBrokenFrames(m_decoder.brokenFrames())) return true;
     why = brokenFramesProblem(m_address.hostPort);
     return false;
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "contract_rules.h"
+#include "link_backoff.h"
 #include "module_allocator.h"
 #include "router_wire.h"
 #include "whole_number.h"
@@ -314,7 +315,10 @@ bool simulated_host::takeRouterReports(unsigned waitMs) {
 // One line when a link is lost while nobody takes, and one when it is back.
 void simulated_host::tellLink(long device, const router_link& link, bool up) {
     const std::string router = "the router of device " + std::to_string(device);
-    m_report.note(up ? router + " is back; its routing was read again" : router + " is lost: " + link.lastProblem());
+    const auto longest = std::chrono::duration_cast<std::chrono::seconds>(link_backoff::kLongestWait).count();
+    m_report.note(up ? router + " is back; its routing was read again"
+                     : router + " is lost: " + link.lastProblem() + "; it is tried again in the background, at most " +
+                           std::to_string(longest) + " s apart");
 }
 
 std::vector<vorn_tcp*> simulated_host::routerConnections() const {

@@ -35,7 +35,10 @@ TEST(S101, AFrameGivesBackItsPayloadWhateverBytesItHoldsAndHoweverItArrives) {
     const bytes frame = s101::emberFrame(payload);
     EXPECT_EQ(frame.front(), 0xFE);
     EXPECT_EQ(frame.back(), 0xFF);
-    for (std::size_t i = 1; i + 1 < frame.size(); ++i) EXPECT_LT(frame[i], 0xFE) << "unescaped at " << i;
+    // Every byte from 0xF8 up is escaped: between BOF and EOF only the escape itself reaches it.
+    for (std::size_t i = 1; i + 1 < frame.size(); ++i) {
+        EXPECT_TRUE(frame[i] < 0xF8 || frame[i] == 0xFD) << "unescaped at " << i;
+    }
 
     s101::s101_decoder decoder;
     std::vector<s101::message> got;
@@ -361,6 +364,32 @@ TEST(Glow, LongTagsAndForeignElementsArePassedOver) {
     ASSERT_EQ(elements->size(), 1u);
     EXPECT_EQ((*elements)[0].path, (glow::number_path{4}));
     EXPECT_EQ((*elements)[0].identifier, "n");
+}
+
+// A tag's number takes at most four bytes: a fifth is refused, and so is one cut short.
+TEST(Glow, ATagNumberOfFourBytesIsReadAndOfFiveOrCutShortRefused) {
+    const auto nodeWith = [](const bytes& field) { return rootOf(ber(0x63, cat({ber(0xA0, integer(4)), field}))); };
+    std::string error;
+    EXPECT_TRUE(glow::readGlow(nodeWith({0xBF, 0x81, 0x81, 0x81, 0x01, 0x03, 0x02, 0x01, 0x07}), error)) << error;
+    EXPECT_FALSE(glow::readGlow(nodeWith({0xBF, 0x81, 0x81, 0x81, 0x81, 0x01, 0x03, 0x02, 0x01, 0x07}), error));
+    EXPECT_EQ(error, "a tag number too long");
+    EXPECT_FALSE(glow::readGlow(ber(0x60, {0xBF, 0x81}), error));
+    EXPECT_EQ(error, "a tag number too long");
+}
+
+// A connection with no disposition, a tally or a modified one says what feeds its target; a
+// pending or a locked one does not.
+TEST(Glow, OnlyASettledConnectionSaysWhatFeedsItsTarget) {
+    glow::connection c;
+    EXPECT_TRUE(glow::saysWhatFeedsTheTarget(c));
+    c.state = glow::disposition::tally;
+    EXPECT_TRUE(glow::saysWhatFeedsTheTarget(c));
+    c.state = glow::disposition::modified;
+    EXPECT_TRUE(glow::saysWhatFeedsTheTarget(c));
+    c.state = glow::disposition::pending;
+    EXPECT_FALSE(glow::saysWhatFeedsTheTarget(c));
+    c.state = glow::disposition::locked;
+    EXPECT_FALSE(glow::saysWhatFeedsTheTarget(c));
 }
 
 // The last field number read is [15]; [16], the first beyond, is passed over, in an element and
