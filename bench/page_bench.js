@@ -6,7 +6,9 @@
 // reported routes against after the first 1,000. Wall-clock figures, printed and never held to a
 // limit: a busy machine would fail them.
 //
-//   node page_bench.js VORN_HOST MODULE NODE_MODULES [SIZE] [ROUTES]
+//   node page_bench.js VORN_HOST MODULE NODE_MODULES [SIZE] [ROUTES] [SCREENSHOT]
+//
+// With SCREENSHOT, a picture of the page once the take is shown, its lists and tally filtered.
 'use strict';
 const fs = require('fs');
 const http = require('http');
@@ -19,7 +21,8 @@ const { vornHost } = require(path.join(tools, 'vorn_host'));
 const { request, waitForPage, fromThePage, waitForRoute, chromiumPath, waitMs, kSkipped } =
   require(path.join(tools, 'web_client'));
 
-const [vornHostCommand, moduleFile, nodeModules, sizeText = '4176', routesText = '1000000'] = process.argv.slice(2);
+const [vornHostCommand, moduleFile, nodeModules, sizeText = '4176', routesText = '1000000', screenshot] =
+  process.argv.slice(2);
 const kSize = Number(sizeText);
 const kDevice = 12;
 const ms = (from) => Number(process.hrtime.bigint() - from) / 1e6;
@@ -119,6 +122,12 @@ async function main() {
     await waitForRoute(page, kDevice, destination, source);
     say(`${kSize}x${kSize}: take's click to the route shown`, `${ms(start).toFixed(0)} ms`);
     await watch(page);
+    if (screenshot) {
+      await page.fill('[data-control="Sources"] input[type=search]', 'SRC 40');
+      await page.evaluate(() => document.querySelector('.grid').scrollTo(4000 * 14 - 200, 4176 * 14 - 200));
+      await delay(300);
+      await page.screenshot({ path: screenshot, fullPage: true });
+    }
 
     // Another controller's routes, 200 a second.
     const sent = [];

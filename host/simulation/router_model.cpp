@@ -1,5 +1,10 @@
 #include "router_model.h"
 
+#include <climits>
+
+#include "following_map.h"
+#include "router_wire.h"
+
 namespace vorn_host {
 
 namespace {
@@ -13,12 +18,30 @@ std::string named(const std::map<long, std::string>* labels, long number) {
 
 }  // namespace
 
-void router_model::report(long device, const reported_router& reported) {
-    for (auto feed = m_feeds.begin(); feed != m_feeds.end();) {
-        feed = feed->first.first == device ? m_feeds.erase(feed) : std::next(feed);
+void router_model::report(long device, long sources, long destinations, const router_view& wire, bool up,
+                          const std::string& problem) {
+    // A device's first report replaces the feeds the simulator held for it.
+    if (m_reported.count(device) == 0) {
+        m_feeds.erase(m_feeds.lower_bound({device, LONG_MIN}), m_feeds.lower_bound({device + 1, LONG_MIN}));
     }
-    for (const auto& [destination, source] : reported.routing) connect(device, source, destination);
-    m_reported[device] = reported;
+    reported_router& held = m_reported[device];
+    held.sources = sources;
+    held.destinations = destinations;
+    held.up = up;
+    held.problem = up ? "" : problem;
+    const auto panel = [](int number) { return fromWire(number); };
+    const auto same = [](const std::string& text) -> const std::string& { return text; };
+    const auto unchanged = [](auto&&...) {};
+    follow(
+        held.routing, wire.routing, panel, panel,
+        [&](long destination, long source) {
+            m_feeds[{device, destination}] = source;
+        },
+        [&](long destination) {
+            m_feeds.erase({device, destination});
+        });
+    follow(held.sourceLabels, wire.sourceLabels, panel, same, unchanged, unchanged);
+    follow(held.destinationLabels, wire.destinationLabels, panel, same, unchanged, unchanged);
 }
 
 void router_model::print(std::ostream& out) const {

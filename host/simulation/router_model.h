@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "router_view.h"
+
 namespace vorn_host {
 
 class router_model {
@@ -27,7 +29,11 @@ public:
         bool up = true;
         std::string problem;
     };
-    void report(long device, const reported_router& reported);
+    // What the router linked to the device reports, in the wire's numbers (router_wire.h): its
+    // size, its routing, its ports' names, and whether its link is up (and if not, why). Only
+    // what changed since the last report is touched.
+    void report(long device, long sources, long destinations, const router_view& wire, bool up,
+                const std::string& problem);
     // The devices linked to real routers, with what each reported.
     const std::map<long, reported_router>& reported() const { return m_reported; }
 

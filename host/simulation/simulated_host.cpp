@@ -280,16 +280,8 @@ void simulated_host::connectRoute(long device, long source, long destination, co
 }
 
 void simulated_host::showReported(long device, const router_link& link) {
-    const router_view& view = link.reported();
-    router_model::reported_router reported;
-    reported.sources = link.inputs();
-    reported.destinations = link.outputs();
-    for (const auto& [wireOut, wireIn] : view.routing) reported.routing[fromWire(wireOut)] = fromWire(wireIn);
-    for (const auto& [wire, label] : view.sourceLabels) reported.sourceLabels[fromWire(wire)] = label;
-    for (const auto& [wire, label] : view.destinationLabels) reported.destinationLabels[fromWire(wire)] = label;
-    reported.up = link.connection() != nullptr;
-    if (!reported.up) reported.problem = link.lastProblem();
-    m_router.report(device, reported);
+    m_router.report(device, link.inputs(), link.outputs(), link.reported(), link.connection() != nullptr,
+                    link.lastProblem());
 }
 
 bool simulated_host::takeRouterReports(unsigned waitMs) {

@@ -1,7 +1,8 @@
 #include "shown_state.h"
 
-#include <iterator>
 #include <vector>
+
+#include "following_map.h"
 
 namespace vorn_host {
 
@@ -71,33 +72,6 @@ json logOf(const session_report& report, std::size_t first) {
         log.push_back({{"kind", e.kind}, {"line", e.line}, {"text", e.text}, {"detail", e.detail}});
     }
     return log;
-}
-
-// Makes `shown` what `now` is, telling `changed` of each key that is new or holds another value
-// and `gone` of each that is no longer there, in the keys' order.
-template <typename Map, typename Changed, typename Gone>
-void follow(Map& shown, const Map& now, Changed changed, Gone gone) {
-    auto s = shown.begin();
-    for (const auto& [key, value] : now) {
-        while (s != shown.end() && s->first < key) {
-            gone(s->first);
-            s = shown.erase(s);
-        }
-        if (s != shown.end() && s->first == key) {
-            if (!(s->second == value)) {
-                changed(key, value);
-                s->second = value;
-            }
-            ++s;
-        } else {
-            changed(key, value);
-            s = std::next(shown.emplace_hint(s, key, value));
-        }
-    }
-    while (s != shown.end()) {
-        gone(s->first);
-        s = shown.erase(s);
-    }
 }
 
 // Follows one side of a router's labels, each change an entry of `labels`; a name no longer
