@@ -102,6 +102,12 @@ if(web_view)
     AFTER $<TARGET_FILE:Router> ${node_tools}/node_modules ${CMAKE_CURRENT_BINARY_DIR}/web_view.png
     ${CMAKE_CURRENT_BINARY_DIR}/web_view_clicked.session)
 
+  # The page with a router linked, through its documented parts: a small router and a big one.
+  foreach(size IN ITEMS 16 4176)
+    vorn_node_test(web_view_router.${size} ${web_test_seconds} web_router_test.js
+      AFTER $<TARGET_FILE:Router> ${node_tools}/node_modules ${size})
+  endforeach()
+
   # What is not the page's own is refused: another origin in chromium, requests with foreign
   # Hosts, Origins, tokens and bodies, and a listener beyond loopback.
   foreach(scenario IN ITEMS other-origin requests beyond-loopback)

@@ -60,10 +60,19 @@ const waitMs = 30000 * Number(process.env.VORN_TIME_SCALE || 1);
 // page's documented parts say it (docs/browser-view.md), however it draws them. The destination's
 // entry must be in view: a long list is filtered to it first.
 async function waitForRoute(page, device, destination, source) {
-  await page.waitForFunction(([d, n, s]) => {
-    const entry = document.querySelector(`[data-router="${d}"] [data-destination="${n}"]`);
-    return entry !== null && new RegExp(`\u2190 ${s}( |$)`).test(entry.textContent);
-  }, [device, destination, source]);
+  const entry = `[data-router="${device}"] [data-destination="${destination}"]`;
+  try {
+    await page.waitForFunction(([selector, s]) => {
+      const shown = document.querySelector(selector);
+      return shown !== null && new RegExp(`\u2190 ${s}( |$)`).test(shown.textContent);
+    }, [entry, source]);
+  } catch (e) {
+    const shown = await page.evaluate((selector) => {
+      const found = document.querySelector(selector);
+      return found === null ? 'no entry in view' : `"${found.textContent}"`;
+    }, entry);
+    throw new Error(`destination ${destination} of device ${device} never showed source ${source}: ${shown}`);
+  }
 }
 
 module.exports = { request, waitForPage, publishedState, fromThePage, waitForRoute, kSkipped, chromiumPath, waitMs };
