@@ -30,11 +30,12 @@ AREAS = {
     "module": {"folders": ["script_helper", "router", "vorn_string"], "leave_out": []},
     # vorn-host's session player, models, rules and checks, and the two doors' pure logic: the
     # browser view's door and the router reply readers (Videohub; Ember+'s S101 and Glow;
-    # SW-P-08's frames and messages). The
-    # rest of the browser view, the router links and the sockets under both are left out: their
-    # tests drive a browser and network peers, minutes a mutant.
+    # SW-P-08's frames and messages), and what the page is sent (its changes and their stream).
+    # The rest of the browser view, the router links with their shared connection, and the sockets
+    # under both are left out: their tests drive a browser and network peers, minutes a mutant.
     "checker": {"folders": ["host"],
-                "leave_out": ["host/web/view/", "host/router_protocols/router_links",
+                "leave_out": ["host/web/view/web_view", "host/web/view/page", "host/router_protocols/router_links",
+                              "host/router_protocols/router_connection",
                               "host/router_protocols/tcp_connection", "host/router_protocols/videohub_link",
                               "host/router_protocols/ember_link", "host/router_protocols/link_backoff",
                               "host/router_protocols/swp08_link",
@@ -42,7 +43,8 @@ AREAS = {
     # The doors alone, a part of the checker's area, for a wider run to score on their own: what
     # the browser view lets in, and what the router readers make of a router's bytes.
     "doors": {"folders": ["host/web/door", "host/router_protocols"],
-              "leave_out": ["host/router_protocols/router_links", "host/router_protocols/tcp_connection",
+              "leave_out": ["host/router_protocols/router_links", "host/router_protocols/router_connection",
+                            "host/router_protocols/tcp_connection",
                             "host/router_protocols/videohub_link", "host/router_protocols/ember_link",
                             "host/router_protocols/link_backoff", "host/router_protocols/swp08_link"]},
 }

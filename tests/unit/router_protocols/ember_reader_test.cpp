@@ -132,6 +132,22 @@ TEST(S101, PacketsOfOneMessageAreJoinedAndAFrameBeyondTheLimitIsDropped) {
     EXPECT_EQ(decodeAll(atTheLimit, frameOf(message)).size(), 1u);
 }
 
+// A message joined from packets may be kMaxMessageBytes long, and no longer.
+TEST(S101, AMessageJoinedToItsLimitIsReadAndOneByteMoreDropped) {
+    const std::size_t piece = s101::kMaxFrameBytes / 2;
+    const auto joined = [&](std::size_t total) {
+        bytes stream;
+        for (std::size_t at = 0; at < total; at += piece) {
+            const std::uint8_t flags = (at == 0 ? 0x80 : 0x00) | (at + piece >= total ? 0x40 : 0x00);
+            append(stream, packet(flags, bytes(std::min(piece, total - at), 0x01)));
+        }
+        s101::s101_decoder decoder;
+        return decodeAll(decoder, stream).size();
+    };
+    EXPECT_EQ(joined(s101::kMaxMessageBytes), 1u);
+    EXPECT_EQ(joined(s101::kMaxMessageBytes + 1), 0u);
+}
+
 // Whole frames with a good CRC that are no Glow message of ours: each is dropped and counted.
 TEST(S101, AForeignTypeCommandOrDtdAndAMessageBeyondTheLimitAreDroppedAndCounted) {
     bytes stream = frameOf({0x00, 0x0F, 0x00, 0x01, 0xC0, 0x01, 0x02, 0x1F, 0x02, 0x60});   // type
@@ -364,6 +380,26 @@ TEST(Glow, LongTagsAndForeignElementsArePassedOver) {
     ASSERT_EQ(elements->size(), 1u);
     EXPECT_EQ((*elements)[0].path, (glow::number_path{4}));
     EXPECT_EQ((*elements)[0].identifier, "n");
+}
+
+// A request whose element is longer than a length byte can say is written with the long form of
+// its lengths, and reads back whole: a path of 70 numbers of two bytes each.
+TEST(Glow, ALongRequestReadsBackWithItsLongLengths) {
+    const glow::number_path deep(70, 300);
+    std::string error;
+    const auto elements = glow::readGlow(glow::connectAbsolute(deep, 1, 2), error);
+    ASSERT_TRUE(elements) << error;
+    ASSERT_EQ(elements->size(), 1u);
+    EXPECT_EQ((*elements)[0].path, deep);
+}
+
+// A matrix whose connections hold one without its target is refused, not read without them.
+TEST(Glow, AMatrixWithABrokenConnectionIsRefused) {
+    const bytes noTarget = ber(0x70, cat({ber(0xA1, ber(0x0D, {5})), ber(0xA3, integer(0))}));
+    const bytes matrix = ber(0x6D, cat({ber(0xA0, integer(1)), ber(0xA5, ber(0x30, ber(0xA0, noTarget)))}));
+    std::string error;
+    EXPECT_FALSE(glow::readGlow(rootOf(matrix), error));
+    EXPECT_EQ(error, "a connection without its target");
 }
 
 // A tag's number takes at most four bytes: a fifth is refused, and so is one cut short.

@@ -89,6 +89,16 @@ TEST(Swp08Framing, TokensComeWholeHoweverTheBytesArrive) {
     EXPECT_EQ(decoder.brokenFrames(), 0u);
 }
 
+// A NAK, like an ACK, may come between a frame's bytes: it is told, and the frame read on.
+TEST(Swp08Framing, ANakBetweenAFramesBytesIsToldAndTheFrameReadOn) {
+    swp08_decoder decoder;
+    const auto tokens = decodeAll(decoder, hex("10 02 02 00 10 15 00 10 10 10 10 05 d9 10 03"));
+    ASSERT_EQ(tokens.size(), 2u);
+    EXPECT_EQ(tokens[0].kind, token_kind::nak);
+    EXPECT_EQ(tokens[1].kind, token_kind::message);
+    EXPECT_EQ(tokens[1].data, hex("02 00 00 10 10"));
+}
+
 // A frame whose first 10 03 is its checksum's stuffed DLE and ETX is read to its real end; a
 // reader that ends it at the first 10 03 it meets would not get there.
 TEST(Swp08Framing, AStuffedDleBeforeEtxDoesNotEndTheFrame) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "web_door.h"
+#include "written_file.h"
 
 using namespace vorn_host;
 
@@ -106,4 +107,15 @@ TEST(WebDoor, AnAddressGivesItsPortOrTheDefaultAndAFreshToken) {
     EXPECT_NE(bare->token, given->token);
     EXPECT_TRUE(isLoopbackHost("127.1.2.3") && isLoopbackHost("localhost") && !isLoopbackHost("128.0.0.1"));
     EXPECT_TRUE(isWildcardHost("::") && !isWildcardHost("127.0.0.1"));
+}
+
+// A fixed token for a shared rig comes from the first line of a file, blanks taken off, and is
+// at least 16 characters long.
+TEST(WebDoor, ATokenFromAFileIsItsFirstLineOfAtLeastSixteenCharacters) {
+    std::string error;
+    EXPECT_EQ(tokenFromFile(writtenFile("token16", "  0123456789abcdef \nmore\n"), error), "0123456789abcdef");
+    EXPECT_EQ(tokenFromFile(writtenFile("token15", "0123456789abcde\n"), error), "");
+    EXPECT_NE(error.find("the token is shorter than 16 characters"), std::string::npos) << error;
+    EXPECT_EQ(tokenFromFile(::testing::TempDir() + "no-such-token", error), "");
+    EXPECT_NE(error.find("cannot read a token"), std::string::npos) << error;
 }
