@@ -102,6 +102,9 @@ if(web_view)
     AFTER $<TARGET_FILE:Router> ${node_tools}/node_modules ${CMAKE_CURRENT_BINARY_DIR}/web_view.png
     ${CMAKE_CURRENT_BINARY_DIR}/web_view_clicked.session)
 
+  # The event stream as a page reads it: the state, then numbered changes, and a reconnect.
+  vorn_node_test(web_view_stream ${web_test_seconds} web_stream_test.js AFTER $<TARGET_FILE:Router>)
+
   # The page with a router linked, through its documented parts: a small router and a big one.
   foreach(size IN ITEMS 16 4176)
     vorn_node_test(web_view_router.${size} ${web_test_seconds} web_router_test.js
