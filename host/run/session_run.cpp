@@ -58,6 +58,17 @@ std::vector<session_action> withoutExpectations(const std::vector<session_action
 // when asked, and deletes the scripts and unloads the module.
 int play(const session_run_options& options, const std::function<action_source()>& actionsOfRun, session_report& report,
          std::ostream& out, std::ostream& err) {
+    // The page's address and token are read before anything is played: a wrong one ends the run
+    // at once, not after the session.
+    std::optional<web_door> door;
+    if (options.web) {
+        std::string error;
+        door = doorFor(*options.web, options.webTokenFile, error);
+        if (!door) {
+            err << "vorn-host: " << error << "\n";
+            return kExitUnusable;
+        }
+    }
     for (int run = 1; run <= options.repeat; ++run) {
         if (options.repeat > 1) report.note("run " + std::to_string(run) + " of " + std::to_string(options.repeat));
         std::string error;
@@ -69,12 +80,7 @@ int play(const session_run_options& options, const std::function<action_source()
         session_player player(module->factory(), options.player, report);
         const action_source next = actionsOfRun();
         while (const std::optional<session_action> action = next()) player.play(*action);
-        if (options.web) {
-            std::string error;
-            const std::optional<web_door> door = doorFor(*options.web, options.webTokenFile, error);
-            if (!door) err << "vorn-host: " << error << "\n";
-            if (!door || !serveWeb(player, report, *door, out, err)) return kExitUnusable;
-        }
+        if (door && !serveWeb(player, report, *door, out, err)) return kExitUnusable;
         player.finish();
     }
     return report.clean() ? kExitClean : kExitProblems;

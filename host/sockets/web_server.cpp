@@ -14,6 +14,7 @@
 #include <httplib.h>
 
 #include "event_backlog.h"
+#include "port_alone.h"
 #include "socket_errors.h"
 #include "tcp_sockets.h"
 #include "web_door.h"
@@ -270,6 +271,7 @@ vorn_web_server* webStart(const vorn_web_settings* settings, char* error, std::s
         // A stop waits for each idle keep-alive connection to time out: a browser's, or a
         // client's, would hold a quit for seconds.
         made->server.set_keep_alive_timeout(kKeepAliveSeconds);
+        made->server.set_socket_options([](socket_t socket) { takePortAlone(static_cast<std::uintptr_t>(socket)); });
         for (const route& r : kRoutes) {
             const handler answer = r.make(made->view, made->page, made->log);
             if (std::string(r.method) == "GET") {
@@ -279,7 +281,9 @@ vorn_web_server* webStart(const vorn_web_settings* settings, char* error, std::s
             }
         }
         if (!made->server.bind_to_port(made->door.listenHost.c_str(), made->door.port)) {
-            tell("cannot listen on " + made->door.listenHost + ":" + std::to_string(made->door.port), error, errorSize);
+            tell("cannot listen on " + made->door.listenHost + ":" + std::to_string(made->door.port) +
+                     ": the port is taken, or the address is not one of this machine's",
+                 error, errorSize);
             return nullptr;
         }
         vorn_web_server* server = made.get();

@@ -113,7 +113,7 @@ if(web_view)
 
   # What is not the page's own is refused: another origin in chromium, requests with foreign
   # Hosts, Origins, tokens and bodies, and a listener beyond loopback.
-  foreach(scenario IN ITEMS other-origin requests beyond-loopback)
+  foreach(scenario IN ITEMS other-origin requests beyond-loopback port-taken)
     vorn_node_test(web_view_refuses.${scenario} ${web_test_seconds} web_refusals_test.js BEFORE ${scenario}
       AFTER $<TARGET_FILE:Router> ${node_tools}/node_modules ${CMAKE_CURRENT_BINARY_DIR}/web_refusals)
   endforeach()

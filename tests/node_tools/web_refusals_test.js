@@ -12,6 +12,8 @@
 //                    requests go through.
 //   beyond-loopback  listening on 0.0.0.0, vorn-host prints a URL with a token, and without the
 //                    token even the page is refused; --web-token-file sets the token.
+//   port-taken       a second vorn-host on a first one's port, and one on a port another program
+//                    holds, each end in one line with exit 2; the first serves on.
 //
 // VORN_HOST may be an emulator and the program, joined by ";" (wine-run;vorn-host.exe).
 //
@@ -197,7 +199,36 @@ async function beyondLoopback() {
   console.log(`beyond-loopback: passed\n${run.output}${fixed.output}`);
 }
 
-const scenarios = { 'other-origin': otherOrigin, requests, 'beyond-loopback': beyondLoopback };
+// One listener a port: a second vorn-host on the port of a first is refused in one line, before
+// it announces anything, and the first serves on; so is a vorn-host on a port that another
+// program holds. A bare port means loopback.
+async function portTaken() {
+  const port = await freePort();
+  const first = startHost(['--web', String(port)]);
+  const token = await waitForPage(port, waitMs);
+  const second = startHost(['--web', `127.0.0.1:${port}`]);
+  const code = await second.ended;
+  const refusal = `vorn-host: cannot listen on 127.0.0.1:${port}: the port is taken, or the address is not one of this machine's`;
+  check(code === 2 && second.output.includes(refusal), `a second vorn-host on the port ended with ${code}`, second);
+  check(!/panel view is at/.test(second.output), 'the second vorn-host announced a page', second);
+  for (let i = 0; i < 8; i++) {
+    const page = await request(port, 'GET', '/state', { headers: { 'X-Vorn-Token': token } });
+    check(page.status === 200, `the first vorn-host's page answered ${page.status}`, first);
+  }
+  await quit(port, token, first);
+
+  const held = await freePort();
+  const holder = http.createServer(() => {});
+  await new Promise((resolve) => holder.listen(held, '127.0.0.1', resolve));
+  const late = startHost(['--web', String(held)]);
+  const lateCode = await late.ended;
+  holder.close();
+  check(lateCode === 2 && late.output.includes(`cannot listen on 127.0.0.1:${held}`),
+        `vorn-host on a port another program holds ended with ${lateCode}`, late);
+  console.log(`port-taken: passed\n${second.output}${late.output}`);
+}
+
+const scenarios = { 'other-origin': otherOrigin, requests, 'beyond-loopback': beyondLoopback, 'port-taken': portTaken };
 if (!scenarios[scenario]) {
   console.error(`unknown scenario ${scenario}`);
   process.exit(2);

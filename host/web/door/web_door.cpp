@@ -4,6 +4,8 @@
 #include <fstream>
 #include <random>
 
+#include "whole_number.h"
+
 namespace vorn_host {
 
 namespace {
@@ -135,11 +137,20 @@ std::string tokenFromFile(const std::string& path, std::string& error) {
     return token;
 }
 
+// "ADDRESS:PORT", "ADDRESS" (the default port) or "PORT" (on loopback).
 std::optional<web_door> doorFor(const std::string& address, const std::string& tokenFile, std::string& error) {
     web_door door;
-    const size_t colon = address.rfind(':');
-    door.listenHost = colon == std::string::npos ? address : address.substr(0, colon);
-    door.port = colon == std::string::npos ? kWebPort : std::atoi(address.c_str() + colon + 1);
+    const bool portAlone = !address.empty() && address.find_first_not_of("0123456789") == std::string::npos;
+    const size_t colon = portAlone ? std::string::npos : address.rfind(':');
+    door.listenHost = portAlone ? kWebHost : colon == std::string::npos ? address : address.substr(0, colon);
+    const std::string portText = portAlone ? address : colon == std::string::npos ? "" : address.substr(colon + 1);
+    const std::optional<long> port = portText.empty() ? std::optional<long>(kWebPort) : wholeNumber(portText);
+    if (!port || *port < kLeastPort || *port > kMostPort) {
+        error = "--web " + address + ": the port must be a whole number from " + std::to_string(kLeastPort) + " to " +
+                std::to_string(kMostPort);
+        return std::nullopt;
+    }
+    door.port = static_cast<int>(*port);
     door.token = tokenFile.empty() ? newToken() : tokenFromFile(tokenFile, error);
     if (door.token.empty()) return std::nullopt;
     return door;

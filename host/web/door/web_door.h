@@ -13,6 +13,9 @@ namespace vorn_host {
 // Where --web listens unless told: loopback only.
 const char kWebHost[] = "127.0.0.1";
 const int kWebPort = 8080;
+// The ports --web takes.
+const long kLeastPort = 1;
+const long kMostPort = 65535;
 
 struct web_door {
     std::string listenHost;  // the address listened on, as given: "127.0.0.1", "0.0.0.0", ...
@@ -58,9 +61,9 @@ std::string newToken();
 // `error`, when the file cannot be read or its token is shorter than 16 characters.
 std::string tokenFromFile(const std::string& path, std::string& error);
 
-// The door of `--web ADDRESS[:PORT]` (the port kWebPort when none is given), with a new
-// random token, or the one in `tokenFile` when one is named. Null, with the reason in `error`,
-// when that token cannot be had.
+// The door of `--web ADDRESS[:PORT]` (the port kWebPort when none is given) or `--web PORT` (on
+// kWebHost), with a new random token, or the one in `tokenFile` when one is named. Null, with the
+// reason in `error`, when the port is none from kLeastPort to kMostPort or the token cannot be had.
 std::optional<web_door> doorFor(const std::string& address, const std::string& tokenFile, std::string& error);
 
 }  // namespace vorn_host

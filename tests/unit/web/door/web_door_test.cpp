@@ -109,6 +109,22 @@ TEST(WebDoor, AnAddressGivesItsPortOrTheDefaultAndAFreshToken) {
     EXPECT_TRUE(isWildcardHost("::") && !isWildcardHost("127.0.0.1"));
 }
 
+// A bare port listens on loopback; a port is one from 1 to 65535, each bound at its edge.
+TEST(WebDoor, ABarePortIsOnLoopbackAndAPortIsOneFromOneTo65535) {
+    std::string error;
+    const auto bare = doorFor("9000", "", error);
+    ASSERT_TRUE(bare) << error;
+    EXPECT_EQ(bare->listenHost, kWebHost);
+    EXPECT_EQ(bare->port, 9000);
+    EXPECT_TRUE(doorFor("127.0.0.1:65535", "", error)) << error;
+    EXPECT_TRUE(doorFor("1", "", error)) << error;
+    for (const char* address : {"127.0.0.1:65536", "127.0.0.1:80800", "0", "127.0.0.1:0", "127.0.0.1:x", "h:-1"}) {
+        error.clear();
+        EXPECT_FALSE(doorFor(address, "", error)) << address;
+        EXPECT_EQ(error, std::string("--web ") + address + ": the port must be a whole number from 1 to 65535");
+    }
+}
+
 // A fixed token for a shared rig comes from the first line of a file, blanks taken off, and is
 // at least 16 characters long.
 TEST(WebDoor, ATokenFromAFileIsItsFirstLineOfAtLeastSixteenCharacters) {
