@@ -187,7 +187,9 @@ swp08_link::sent swp08_link::send(const swp08::bytes& message, clock_type::time_
     bool refused = false;
     for (int attempt = 0; attempt < kMostSends && clock_type::now() < deadline; ++attempt) {
         const unsigned long acks = m_acks, naks = m_naks;
-        if (!sendBytes(swp08::frame(message), deadline)) return sent::failed;
+        // The bytes have the time limit of their own: a resend late in a wait for the router's
+        // word is no send that the router failed to read.
+        if (!sendBytes(swp08::frame(message), m_connection.stepDeadline())) return sent::failed;
         const auto ackDeadline = std::min(deadline, clock_type::now() + kAckWait);
         receiveUntil(ackDeadline, [&] { return m_acks != acks || m_naks != naks || answered(); });
         if (!m_connection.open()) return sent::failed;

@@ -79,8 +79,11 @@ int tcpSend(vorn_tcp* connection, const char* bytes, std::size_t length, long lo
             [&](auto handler) { asio::async_write(connection->socket, asio::buffer(bytes, length), handler); }, waitMs,
             sent);
         if (!ec) return 1;
-        tell(ec == asio::error::timed_out ? "could not send in time" : "could not send (" + ec.message() + ")", error,
-             errorSize);
+        const std::string what = "could not send " + std::to_string(length) + " bytes";
+        tell(ec == asio::error::timed_out
+                 ? what + " within " + std::to_string(waitMs) + " ms: the router has stopped reading"
+                 : what + " (" + ec.message() + ")",
+             error, errorSize);
         return 0;
     });
 }
