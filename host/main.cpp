@@ -16,7 +16,8 @@ namespace {
 using namespace vorn_host;
 
 const char kFooter[] =
-    "Without SESSION, actions are read from standard input, one a line.\n"
+    "Without SESSION, actions are read from standard input, one a line (\"help\" lists them; \"quit\"\n"
+    "or Ctrl-D ends).\n"
     "Exit status: 0 clean, 1 a failed expectation, breach or check, 2 unusable arguments or files.";
 
 struct command_line {

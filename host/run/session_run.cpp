@@ -19,6 +19,21 @@ namespace vorn_host {
 namespace {
 
 const char kPrompt[] = "vorn-host> ";
+// What a person typing at vorn-host may ask of it, beside the session's actions.
+const char kHelpWord[] = "help";
+const char* const kEndWords[] = {"quit", "exit"};
+const char kTypedHelp[] =
+    "Type a session's lines, one at a time, and each is played as it is typed:\n"
+    "  event PANEL CONTROL value=N    request TEXT    timer ID    code N [PARAM]\n"
+    "  show    delete    expect COMMAND    answer TEXT|null\n"
+    "quit, exit or Ctrl-D (Ctrl-Z then Enter on Windows) ends the run.\n";
+
+bool isEndWord(const std::string& line) {
+    for (const char* word : kEndWords) {
+        if (line == word) return true;
+    }
+    return false;
+}
 
 // The next action to play, or nothing when there are no more.
 using action_source = std::function<std::optional<session_action>()>;
@@ -31,7 +46,8 @@ action_source listed(const std::vector<session_action>& actions) {
 }
 
 // Lines typed on `in`, with a prompt when it is a terminal; a line that does not parse is
-// reported and skipped.
+// reported and skipped. "help" says what may be typed, and "quit" or "exit" ends the run as the
+// end of the input does.
 action_source typed(std::istream& in, std::ostream& out, std::ostream& err) {
     const bool terminal = &in == &std::cin && standardInputIsTerminal();
     return [&in, &out, &err, terminal, number = 0]() mutable -> std::optional<session_action> {
@@ -39,6 +55,12 @@ action_source typed(std::istream& in, std::ostream& out, std::ostream& err) {
         while (true) {
             if (terminal) out << kPrompt << std::flush;
             if (!std::getline(in, line)) return std::nullopt;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (isEndWord(line)) return std::nullopt;
+            if (line == kHelpWord) {
+                out << kTypedHelp << std::flush;
+                continue;
+            }
             const parsed_line parsed = parseSessionLine(line, ++number);
             if (!parsed.error.empty()) err << "vorn-host: " << parsed.error << "\n";
             if (parsed.action) return parsed.action;
@@ -89,6 +111,10 @@ int play(const session_run_options& options, const std::function<action_source()
 // Every action of the session file; the lines are kept for --update.
 std::optional<std::vector<session_action>> readSessionFile(const std::string& path, std::vector<std::string>& lines,
                                                            std::ostream& err) {
+    if (isFolder(path)) {
+        err << "vorn-host: " << path << ": a folder, not a session file\n";
+        return std::nullopt;
+    }
     const auto read = readLines(path);
     if (!read) {
         err << "vorn-host: " << path << ": cannot read the session file\n";
@@ -98,8 +124,13 @@ std::optional<std::vector<session_action>> readSessionFile(const std::string& pa
     std::istringstream text(joinLines(lines));
     std::string error;
     auto actions = readSession(text, path, error);
-    if (!actions) err << "vorn-host: " << error << "\n";
-    return actions;
+    if (actions) return actions;
+    err << "vorn-host: " << error << "\n";
+    if (!lines.empty() && isProgram(lines.front())) {
+        err << "vorn-host: " << path << " is a program, not a session: the module comes first (vorn-host MODULE "
+            << "[SESSION])\n";
+    }
+    return std::nullopt;
 }
 
 }  // namespace

@@ -97,6 +97,9 @@ std::string readExpectation(line_reading& r) {
     return "";
 }
 
+// UTF-8's byte order mark, as some editors begin a text file with.
+const char kByteOrderMark[] = "\xEF\xBB\xBF";
+
 // The session file's grammar: each line's first word and its reader.
 struct session_word {
     const char* word;
@@ -113,6 +116,8 @@ const session_word kSessionWords[] = {
 parsed_line parseSessionLine(const std::string& rawLine, int number) {
     std::string line = rawLine;
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // A text editor's byte order mark before the first line is no part of it.
+    if (number == 1 && line.rfind(kByteOrderMark, 0) == 0) line.erase(0, sizeof kByteOrderMark - 1);
     if (!isText(line)) return failed(number, "not a line of text (control or binary bytes)");
 
     size_t at = 0;

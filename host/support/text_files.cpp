@@ -1,6 +1,8 @@
 #include "text_files.h"
 
+#include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace vorn_host {
 
@@ -27,6 +29,19 @@ std::string joinLines(const std::vector<std::string>& lines) {
 std::string directoryOf(const std::string& path) {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
+bool isFolder(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_directory(path, ignored);
+}
+
+bool isProgram(const std::string& firstLine) {
+    return firstLine.rfind(
+               "\x7f"
+               "ELF",
+               0) == 0 ||
+           firstLine.rfind("MZ", 0) == 0;
 }
 
 }  // namespace vorn_host

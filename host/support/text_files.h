@@ -14,5 +14,10 @@ bool writeLines(const std::string& path, const std::vector<std::string>& lines);
 std::string joinLines(const std::vector<std::string>& lines);
 // "." for a bare file name.
 std::string directoryOf(const std::string& path);
+// Whether the path names a folder.
+bool isFolder(const std::string& path);
+// Whether a file's first line begins as a program or a library does (ELF, or Windows' MZ): a
+// module given where a text was asked for.
+bool isProgram(const std::string& firstLine);
 
 }  // namespace vorn_host

@@ -95,6 +95,16 @@ vorn_add_session(actions_from_standard_input_go_on_after_a_bad_line EXIT 1
   EXPECT "line 2: unknown action \"bogus\"" "module > RC 5 1 2 ',' 0"
          "FAILED line 7: expected answer \"RouterDeviceNo=9\", received \"RouterDeviceNo=5\""
   REJECT "vorn-host> ")
+# Typed at vorn-host: "help" says what may be typed, and "quit" ends the run as the end of the
+# input does.
+vorn_add_session(typed_help_and_quit ARGS ${router_module} INPUT ${failing}/typed_help_and_quit.txt
+  EXPECT "quit, exit or Ctrl-D" "module > TP 'device=12' '1' 'Destinations'"
+  REJECT "RouterDeviceNo=13" "unknown action")
+# A session path that is no session: a folder, or the module given where the session goes.
+vorn_add_session(a_folder_is_no_session EXIT 2 ARGS ${router_module} ${failing}
+  EXPECT "failing_sessions: a folder, not a session file")
+vorn_add_session(module_and_session_swapped EXIT 2 ARGS ${typical_take} ${router_module}
+  EXPECT "not a line of text" "is a program, not a session: the module comes first \\(vorn-host MODULE \\[SESSION\\]\\)")
 # The command line's rules, and its help, which is no failure.
 vorn_add_session(unusable_arguments EXIT 2 ARGS --instances EXPECT "--instances: 1 required")
 vorn_add_session(help_ends_clean ARGS --help EXPECT "Usage: vorn-host" "validate +run the named checks"
@@ -105,7 +115,7 @@ get_property(web_view GLOBAL PROPERTY VORN_WEB_VIEW)
 if(web_view)
   # A token file that cannot be read ends the run before anything listens.
   vorn_add_session(web_token_file_unreadable EXIT 2
-    ARGS ${router_module} ${typical_take} --quiet --web 127.0.0.1:0 --web-token-file ${CMAKE_CURRENT_BINARY_DIR}/no_such_token
+    ARGS ${router_module} ${typical_take} --quiet --web 127.0.0.1:1 --web-token-file ${CMAKE_CURRENT_BINARY_DIR}/no_such_token
     EXPECT "vorn-host: --web-token-file [^\n]*no_such_token: cannot read a token")
 endif()
 vorn_add_session(repeat_needs_a_session EXIT 2 ARGS ${router_module} --repeat 2 EXPECT "--repeat: needs a session file")
