@@ -2,6 +2,7 @@
 // exchange and checks the host contract; `validate` runs the named checks on a module.
 // This file is the command line only: what each command does lives in the checker library.
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "exit_status.h"
 #include "session_run.h"
 #include "validate_command.h"
+#include "whole_number.h"
 
 namespace {
 
@@ -19,6 +21,15 @@ const char kFooter[] =
     "Without SESSION, actions are read from standard input, one a line (\"help\" lists them; \"quit\"\n"
     "or Ctrl-D ends).\n"
     "Exit status: 0 clean, 1 a failed expectation, breach or check, 2 unusable arguments or files.";
+
+// A count or a limit: a whole number of 1 or more, refused in words a person reads. Named as the
+// help has always named it.
+const CLI::Validator kPositive(
+    [](std::string& text) -> std::string {
+        const std::optional<long> number = wholeNumber(text);
+        return number && *number >= 1 ? "" : "\"" + text + "\" is no whole number of 1 or more";
+    },
+    "POSITIVE");
 
 struct command_line {
     CLI::App app{"vorn-host: plays sessions against a script module and checks the host contract", "vorn-host"};
@@ -40,9 +51,9 @@ void addSessionOptions(command_line& line) {
     app.add_option("session", run.sessionFile, "the session file to play");
     app.add_option("--path", run.player.path, "the path the script is created with (empty)");
     app.add_option("--instances", run.player.instances, "play on N script objects at once, interleaved")
-        ->check(CLI::PositiveNumber);
+        ->check(kPositive);
     CLI::Option* repeat =
-        app.add_option("--repeat", run.repeat, "load, play, delete and unload N times")->check(CLI::PositiveNumber);
+        app.add_option("--repeat", run.repeat, "load, play, delete and unload N times")->check(kPositive);
     CLI::Option* quiet = app.add_flag_callback(
         "--quiet", [&run] { run.mode = output_mode::quiet; }, "show only failed expectations and breaches");
     app.add_flag_callback(
@@ -59,7 +70,7 @@ void addSessionOptions(command_line& line) {
         },
         "ID=error|warning|ignore: how much a contract rule weighs (see `vorn-host rules`)");
     app.add_option("--slow-callback-ms", run.player.slowCallbackMs, "a call into the module over N ms is slow")
-        ->check(CLI::PositiveNumber)
+        ->check(kPositive)
         ->capture_default_str();
     app.add_option("--record", run.recordFile, "save the actions played, with what the module did, as a session");
     CLI::Option* update = app.add_flag("--update", run.update, "rewrite SESSION's expect and answer lines");
@@ -68,7 +79,7 @@ void addSessionOptions(command_line& line) {
                    "DEVICE=swp08://HOST:PORT?destinations=D&sources=S[&matrix=M&level=L]: send DEVICE's routes to a "
                    "router (PATH: the matrix, 0.1.0)");
     app.add_option("--router-timeout-ms", run.routerTimeoutMs, "how long to wait for the router's word")
-        ->check(CLI::PositiveNumber)
+        ->check(kPositive)
         ->capture_default_str();
     line.web = app.add_option("--web", line.webAddress,
                               "after SESSION, serve a page that shows and plays the panels on ADDRESS:PORT, "
@@ -93,7 +104,7 @@ void addValidateCommand(command_line& line) {
     validate->add_flag("--json", checks.json, "print the outcome as one JSON document");
     validate->add_option("--junit", checks.junitFile, "also write the outcome as a JUnit file");
     validate->add_option("--timeout", checks.timeLimitMs, "the processor time in ms a check may use")
-        ->check(CLI::PositiveNumber)
+        ->check(kPositive)
         ->capture_default_str();
     // How a check gets a process of its own, vorn-host started again: not for people.
     validate->add_option("--run-check", checks.runCheck)->group("");

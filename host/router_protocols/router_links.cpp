@@ -13,20 +13,47 @@ const char kExpected[] =
     "DEVICE=videohub://HOST:PORT, DEVICE=ember://HOST:PORT/PATH or "
     "DEVICE=swp08://HOST:PORT?destinations=D&sources=S[&matrix=M&level=L]";
 
-// The link a URL names, by its scheme; null, with the reason in `error`, when it names none or
-// the router cannot be reached.
-std::unique_ptr<router_link> openLink(const std::string& url, unsigned timeoutMs, std::string& error) {
+std::unique_ptr<router_link> openVideohub(const std::string& url, unsigned timeoutMs, std::string& error) {
+    const std::string address = videohubAddress(url);
+    if (!address.empty()) return videohub_link::open(address, timeoutMs, error);
+    error = url + ": it names no HOST:PORT";
+    return nullptr;
+}
+
+std::unique_ptr<router_link> openEmber(const std::string& url, unsigned timeoutMs, std::string& error) {
     std::string address;
     glow::number_path matrix;
     if (emberAddress(url, address, matrix)) return ember_link::open(address, matrix, timeoutMs, error);
-    error = "";
-    if (const std::optional<swp08_address> swp08 = swp08Address(url, error)) {
-        return swp08_link::open(*swp08, timeoutMs, error);
+    error = url + ": it names no HOST:PORT/PATH (PATH: the matrix's number path, 0.1.0)";
+    return nullptr;
+}
+
+std::unique_ptr<router_link> openSwp08(const std::string& url, unsigned timeoutMs, std::string& error) {
+    const std::optional<swp08_address> address = swp08Address(url, error);
+    return address ? swp08_link::open(*address, timeoutMs, error) : nullptr;
+}
+
+// The protocols a URL may name, by its scheme.
+struct link_kind {
+    const char* scheme;
+    std::unique_ptr<router_link> (*open)(const std::string& url, unsigned timeoutMs, std::string& error);
+};
+
+const link_kind kLinkKinds[] = {
+    {"videohub://", openVideohub},
+    {"ember://", openEmber},
+    {"swp08://", openSwp08},
+};
+
+// The link a URL names, by its scheme; null, with the reason in `error`, when it names none or
+// the router cannot be reached.
+std::unique_ptr<router_link> openLink(const std::string& url, unsigned timeoutMs, std::string& error) {
+    std::string schemes;
+    for (const link_kind& kind : kLinkKinds) {
+        if (url.rfind(kind.scheme, 0) == 0) return kind.open(url, timeoutMs, error);
+        schemes += (schemes.empty() ? "" : ", ") + std::string(kind.scheme);
     }
-    if (!error.empty()) return nullptr;
-    address = videohubAddress(url);
-    if (!address.empty()) return videohub_link::open(address, timeoutMs, error);
-    error = "";
+    error = url + ": its scheme is none of " + schemes;
     return nullptr;
 }
 
@@ -35,14 +62,14 @@ std::unique_ptr<router_link> openLink(const std::string& url, unsigned timeoutMs
 bool router_links::add(const std::string& assignment, unsigned timeoutMs, std::string& error) {
     const size_t equals = assignment.find('=');
     const std::optional<long> device = wholeNumber(assignment.substr(0, equals));
-    std::unique_ptr<router_link> link;
-    if (device && equals != std::string::npos) link = openLink(assignment.substr(equals + 1), timeoutMs, error);
-    if (link) {
-        m_links[*device] = std::move(link);
-        return true;
+    if (!device || equals == std::string::npos) {
+        error = "--router " + assignment + ": expected " + kExpected + ", DEVICE a whole number";
+        return false;
     }
-    if (error.empty()) error = "--router " + assignment + ": expected " + kExpected;
-    return false;
+    std::unique_ptr<router_link> link = openLink(assignment.substr(equals + 1), timeoutMs, error);
+    if (!link) return false;
+    m_links[*device] = std::move(link);
+    return true;
 }
 
 router_link* router_links::linkFor(long device) const {

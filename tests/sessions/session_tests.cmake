@@ -107,6 +107,9 @@ vorn_add_session(module_and_session_swapped EXIT 2 ARGS ${typical_take} ${router
   EXPECT "not a line of text" "is a program, not a session: the module comes first \\(vorn-host MODULE \\[SESSION\\]\\)")
 # The command line's rules, and its help, which is no failure.
 vorn_add_session(unusable_arguments EXIT 2 ARGS --instances EXPECT "--instances: 1 required")
+# A limit out of its range is named in words, with the value as given.
+vorn_add_session(a_limit_of_zero_is_refused_in_words EXIT 2 ARGS ${router_module} --router-timeout-ms 0
+  EXPECT "--router-timeout-ms: \"0\" is no whole number of 1 or more" REJECT "not in range")
 vorn_add_session(help_ends_clean ARGS --help EXPECT "Usage: vorn-host" "validate +run the named checks"
   "Exit status: 0 clean")
 vorn_add_session(quiet_excludes_json EXIT 2 ARGS ${router_module} --quiet --json EXPECT "--quiet excludes --json")

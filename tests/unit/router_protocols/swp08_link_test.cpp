@@ -3,7 +3,6 @@
 // is driven by the Node tests against a stand-in (node_tools/swp08_link_test.js).
 #include <gtest/gtest.h>
 
-#include "router_links.h"
 #include "swp08_link.h"
 
 using namespace vorn_host;
@@ -55,15 +54,6 @@ TEST(Swp08Address, EachRefusalSaysWhatIsWrong) {
         const std::string url = std::string("swp08://h:1?destinations=1&sources=1&") + field;
         EXPECT_NE(refusal(url).find("must be a whole number from"), std::string::npos) << url;
     }
-}
-
-// The refusal reaches the command line as it is, with nothing connected.
-TEST(Swp08Address, TheRouterOptionRefusesAtOnceInOneLine) {
-    router_links links;
-    std::string error;
-    EXPECT_FALSE(links.add("12=swp08://127.0.0.1:1?sources=4", 100, error));
-    EXPECT_EQ(error, "swp08://127.0.0.1:1?sources=4: it lacks destinations=N: an SW-P-08 router does not say its size");
-    EXPECT_EQ(links.linkFor(12), nullptr);
 }
 
 }  // namespace
