@@ -83,7 +83,7 @@ void addSessionOptions(command_line& line) {
         ->capture_default_str();
     line.web = app.add_option("--web", line.webAddress,
                               "after SESSION, serve a page that shows and plays the panels on ADDRESS:PORT, "
-                              "ADDRESS, or PORT on loopback (127.0.0.1:8080; post /quit to end). Every "
+                              "ADDRESS, or PORT on loopback (127.0.0.1:8080; its Quit or Ctrl-C ends it). Every "
                               "request needs the run's token")
                    ->expected(0, 1);
     app.add_option("--web-token-file", run.webTokenFile, "the token in FILE's first line instead of a random one")

@@ -79,6 +79,8 @@ struct vorn_socket_library {
     // One change to that state (`length` bytes of JSON, copied), sent to every reader as it is,
     // numbered after the last (web/stream/event_backlog.h).
     void (*webPublishChange)(vorn_web_server* server, const char* change, std::size_t length);
+    // Asks the wait of webNextLine to end as a POST to /quit does. May be called from any thread.
+    void (*webQuit)(vorn_web_server* server);
     // Stops serving, ends the server's threads and releases it. Null does nothing.
     void (*webStop)(vorn_web_server* server);
 };

@@ -387,6 +387,15 @@ void webPublishChange(vorn_web_server* server, const char* change, std::size_t l
     });
 }
 
+void webQuit(vorn_web_server* server) {
+    guarded(0, nullptr, 0, [&] {
+        std::lock_guard<std::mutex> lock(server->view.mutex);
+        server->view.quit = true;
+        server->view.tellMainThread();
+        return 0;
+    });
+}
+
 void webStop(vorn_web_server* server) {
     if (!server) return;
     guarded(0, nullptr, 0, [&] {

@@ -10,6 +10,7 @@ vorn_web_next webNextLine(vorn_web_server* server, char* line, std::size_t capac
                           std::size_t count, std::size_t* readable, long long waitMs);
 void webPublish(vorn_web_server* server, const char* state, std::size_t length);
 void webPublishChange(vorn_web_server* server, const char* change, std::size_t length);
+void webQuit(vorn_web_server* server);
 void webStop(vorn_web_server* server);
 
 }  // namespace vorn_sockets

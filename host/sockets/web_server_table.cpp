@@ -9,6 +9,7 @@ void addWebServer(vorn_socket_library& table) {
     table.webNextLine = webNextLine;
     table.webPublish = webPublish;
     table.webPublishChange = webPublishChange;
+    table.webQuit = webQuit;
     table.webStop = webStop;
 }
 

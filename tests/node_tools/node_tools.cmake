@@ -102,6 +102,18 @@ if(web_view)
     AFTER $<TARGET_FILE:Router> ${node_tools}/node_modules ${CMAKE_CURRENT_BINARY_DIR}/web_view.png
     ${CMAKE_CURRENT_BINARY_DIR}/web_view_clicked.session)
 
+  # A session recorded by clicking, kept however the run ends. Signals are this machine's own: the
+  # Windows builds end by the page's Quit alone.
+  if(CMAKE_CROSSCOMPILING)
+    set(endings quit)
+  else()
+    set(endings quit SIGTERM SIGINT)
+  endif()
+  foreach(ending IN LISTS endings)
+    vorn_node_test(web_view_record.${ending} ${web_test_seconds} web_record_test.js BEFORE ${ending}
+      AFTER $<TARGET_FILE:Router> ${CMAKE_CURRENT_BINARY_DIR}/web_record)
+  endforeach()
+
   # The event stream as a page reads it: the state, then numbered changes, and a reconnect.
   vorn_node_test(web_view_stream ${web_test_seconds} web_stream_test.js AFTER $<TARGET_FILE:Router>)
 

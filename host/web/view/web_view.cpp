@@ -4,6 +4,7 @@
 #include "web_view.h"
 
 #include <algorithm>
+#include <mutex>
 #include <ostream>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "session.h"
 #include "shown_state.h"
 #include "socket_loader.h"
+#include "stop_requests.h"
 #include "web_door.h"
 
 namespace vorn_host {
@@ -88,6 +90,17 @@ bool serveWeb(session_player& player, session_report& report, const web_door& do
     }
     // What the routers reported before serving, so that the first state the page gets shows it.
     player.takeRouterReports(kRouterReadMs);
+    // Ctrl-C, SIGTERM or SIGHUP end the run as the page's Quit does: the report, the recorded
+    // session and the links' ends are kept. Watched from before the server's threads start, so
+    // that none of them is ended by a request instead.
+    std::mutex stopping;
+    vorn_web_server* serving = nullptr;
+    bool stopAsked = false;
+    const stop_requests requests([&] {
+        std::lock_guard<std::mutex> lock(stopping);
+        stopAsked = true;
+        if (serving) library->webQuit(serving);
+    });
     const std::string page = pageWithToken(door.token);
     const vorn_web_settings settings{
         door.listenHost.c_str(), door.port, door.token.c_str(), page.c_str(), writeRefusal, &err};
@@ -97,6 +110,11 @@ bool serveWeb(session_player& player, session_report& report, const web_door& do
         err << "vorn-host: " << error << "\n";
         return false;
     }
+    {
+        std::lock_guard<std::mutex> lock(stopping);
+        serving = server;
+        if (stopAsked) library->webQuit(server);
+    }
     std::string lastError;
     const view_sources now{player.host(0), report, lastError};
     page_feed feed(*library, server);
@@ -104,7 +122,8 @@ bool serveWeb(session_player& player, session_report& report, const web_door& do
     // On loopback the page carries the token itself; listening further out, the page needs it.
     const std::string address = door.listenHost + ":" + std::to_string(door.port);
     const std::string query = isLoopbackHost(door.listenHost) ? "" : std::string("?") + kTokenQuery + "=" + door.token;
-    out << "vorn-host: the panel view is at http://" << address << "/" << query << " (post /quit to end)" << std::endl;
+    out << "vorn-host: the panel view is at http://" << address << "/" << query
+        << " (its Quit button, or Ctrl-C, ends the run)" << std::endl;
 
     // One wait for the page's lines and the real routers' bytes at once: each line the page
     // sends is played, and what a router reports of its own accord is shown as it arrives. What
@@ -128,9 +147,15 @@ bool serveWeb(session_player& player, session_report& report, const web_door& do
             const parsed_line parsed = parseSessionLine(text, line++);
             if (parsed.action) player.play(*parsed.action);
             lastError = parsed.error;
+            // What the page played is on standard output as it happens, a file's too.
+            out.flush();
         }
         player.takeRouterReports(0);
         feed.publishChanges(now);
+    }
+    {
+        std::lock_guard<std::mutex> lock(stopping);
+        serving = nullptr;
     }
     library->webStop(server);
     return true;
