@@ -11,14 +11,13 @@
 // With SCREENSHOT, a picture of the page once the take is shown, its lists and tally filtered.
 'use strict';
 const fs = require('fs');
-const http = require('http');
 const path = require('path');
 
 const tools = path.join(__dirname, '..', 'tests', 'node_tools');
 const freePort = require(path.join(tools, 'free_port'));
 const { standIn } = require(path.join(tools, 'swp08_stand_in'));
 const { vornHost } = require(path.join(tools, 'vorn_host'));
-const { request, waitForPage, fromThePage, waitForRoute, chromiumPath, waitMs, kSkipped } =
+const { request, waitForPage, fromThePage, readEvents, waitForRoute, chromiumPath, waitMs, kSkipped } =
   require(path.join(tools, 'web_client'));
 
 const [vornHostCommand, moduleFile, nodeModules, sizeText = '4176', routesText = '1000000', screenshot] =
@@ -36,35 +35,20 @@ function rssKiB(pid) {
   }
 }
 
-// The stream as a second reader sees it: when each route arrives, and each event's size.
+// The stream as a second reader sees it: when each route arrives, and each change's size.
 function streamReader(port, token) {
   const arrived = new Map();
   const sizes = [];
-  let buffer = '';
-  const req = http.get({ host: '127.0.0.1', port, path: `/events?token=${encodeURIComponent(token)}`,
-                         headers: fromThePage(port, token) }, (res) => {
-    res.on('data', (data) => {
-      const at = process.hrtime.bigint();
-      buffer += data;
-      let end;
-      while ((end = buffer.indexOf('\n\n')) !== -1) {
-        const event = buffer.slice(0, end + 2);
-        buffer = buffer.slice(end + 2);
-        const line = event.split('\n').find((l) => l.startsWith('data: '));
-        if (!line) continue;
-        const message = JSON.parse(line.slice(6));
-        if (!message.change) continue;
-        sizes.push(Buffer.byteLength(event));
-        for (const r of message.change.routes || []) {
-          const key = `${r.destination}<-${r.source}`;
-          if (!arrived.has(key)) arrived.set(key, []);
-          arrived.get(key).push(at);
-        }
-      }
-    });
+  const reader = readEvents(port, token, ({ message, bytes, at }) => {
+    if (!message.change) return;
+    sizes.push(bytes);
+    for (const r of message.change.routes || []) {
+      const key = `${r.destination}<-${r.source}`;
+      if (!arrived.has(key)) arrived.set(key, []);
+      arrived.get(key).push(at);
+    }
   });
-  req.on('error', () => {});
-  return { arrived, sizes, close: () => req.destroy() };
+  return { arrived, sizes, close: reader.close };
 }
 
 async function pageFigures(page) {

@@ -8,7 +8,6 @@
 //
 // VORN_HOST may be a command of several words separated by ';' (an emulator and the program).
 'use strict';
-const http = require('http');
 const path = require('path');
 
 const tools = path.join(__dirname, '..', 'tests', 'node_tools');
@@ -16,7 +15,7 @@ const freePort = require(path.join(tools, 'free_port'));
 const videohub = require(path.join(tools, 'videohub_stand_in'));
 const swp08 = require(path.join(tools, 'swp08_stand_in'));
 const { vornHost } = require(path.join(tools, 'vorn_host'));
-const { request, waitForPage, fromThePage, waitMs } = require(path.join(tools, 'web_client'));
+const { request, waitForPage, fromThePage, readEvents, waitMs } = require(path.join(tools, 'web_client'));
 
 const [vornHostCommand, moduleFile, protocol, routeCount = '1000', takeCount = '50'] = process.argv.slice(2);
 const kSize = 16;
@@ -27,8 +26,20 @@ const kDevice = 12;
 function eventStream(port, token) {
   const waiting = [];
   const feeds = new Map();
-  let buffer = '';
-  const stream = {
+  const routesOf = (message) => (message.snapshot ? message.snapshot.crosspoints : message.change.routes || []);
+  const reader = readEvents(port, token, ({ message, at }) => {
+    for (const r of routesOf(message)) {
+      if (r.device === kDevice) feeds.set(r.destination, r.source);
+    }
+    for (let i = waiting.length - 1; i >= 0; i--) {
+      const w = waiting[i];
+      if (feeds.get(w.destination) === w.source) {
+        waiting.splice(i, 1);
+        w.resolve(at);
+      }
+    }
+  });
+  return {
     // Resolves with the time the first event showing destination <- source arrived.
     shows(destination, source) {
       return new Promise((resolve, reject) => {
@@ -36,35 +47,8 @@ function eventStream(port, token) {
         waiting.push({ destination, source, resolve: (at) => { clearTimeout(timer); resolve(at); } });
       });
     },
+    close: reader.close,
   };
-  const routesOf = (message) => (message.snapshot ? message.snapshot.crosspoints : message.change.routes || []);
-  const req = http.get({ host: '127.0.0.1', port, path: `/events?token=${encodeURIComponent(token)}`,
-                         headers: fromThePage(port, token) }, (res) => {
-    res.on('data', (data) => {
-      const at = process.hrtime.bigint();
-      buffer += data;
-      let end;
-      while ((end = buffer.indexOf('\n\n')) !== -1) {
-        const event = buffer.slice(0, end);
-        buffer = buffer.slice(end + 2);
-        const data = event.split('\n').find((line) => line.startsWith('data: '));
-        if (!data) continue;
-        for (const r of routesOf(JSON.parse(data.slice(6)))) {
-          if (r.device === kDevice) feeds.set(r.destination, r.source);
-        }
-        for (let i = waiting.length - 1; i >= 0; i--) {
-          const w = waiting[i];
-          if (feeds.get(w.destination) === w.source) {
-            waiting.splice(i, 1);
-            w.resolve(at);
-          }
-        }
-      }
-    });
-  });
-  req.on('error', () => {});
-  stream.close = () => req.destroy();
-  return stream;
 }
 
 function distribution(name, nanoseconds) {

@@ -56,6 +56,34 @@ const kSkipped = 77;
 const chromiumPath = process.env.VORN_CHROMIUM || '/usr/bin/chromium';
 const waitMs = 30000 * Number(process.env.VORN_TIME_SCALE || 1);
 
+// Reads the page's event stream as a page does: `onEvent({id, message, bytes, at})` for each
+// event as it arrives, its JSON read, its size and the time it came (process.hrtime.bigint()).
+// `lastEventId`, when given, is sent as a reconnecting page sends it. Returns { close }.
+function readEvents(port, token, onEvent, lastEventId) {
+  const headers = fromThePage(port, token);
+  if (lastEventId !== undefined) headers['Last-Event-ID'] = String(lastEventId);
+  let buffer = '';
+  const req = http.get({ host: '127.0.0.1', port, path: `/events?token=${encodeURIComponent(token)}`, headers },
+    (res) => {
+      res.on('data', (data) => {
+        const at = process.hrtime.bigint();
+        buffer += data;
+        let end;
+        while ((end = buffer.indexOf('\n\n')) !== -1) {
+          const event = buffer.slice(0, end + 2);
+          buffer = buffer.slice(end + 2);
+          const lines = event.split('\n');
+          const id = lines.find((l) => l.startsWith('id: '));
+          const data = lines.find((l) => l.startsWith('data: '));
+          if (!data) continue;
+          onEvent({ id: id ? Number(id.slice(4)) : null, message: JSON.parse(data.slice(6)), bytes: Buffer.byteLength(event), at });
+        }
+      });
+    });
+  req.on('error', () => {});
+  return { close: () => req.destroy() };
+}
+
 // Waits until the page's router view of `device` shows `destination` fed from `source`, as the
 // page's documented parts say it (docs/browser-view.md), however it draws them. The destination's
 // entry must be in view: a long list is filtered to it first.
@@ -75,4 +103,5 @@ async function waitForRoute(page, device, destination, source) {
   }
 }
 
-module.exports = { request, waitForPage, publishedState, fromThePage, waitForRoute, kSkipped, chromiumPath, waitMs };
+module.exports = { request, waitForPage, publishedState, fromThePage, readEvents, waitForRoute, kSkipped, chromiumPath,
+                   waitMs };

@@ -7,10 +7,9 @@
 //
 // VORN_HOST may be an emulator and the program, joined by ";" (wine-run;vorn-host.exe).
 'use strict';
-const http = require('http');
 const freePort = require('./free_port');
 const { vornHost } = require('./vorn_host');
-const { request, waitForPage, fromThePage, waitMs } = require('./web_client');
+const { request, waitForPage, fromThePage, readEvents, waitMs } = require('./web_client');
 
 const [vornHostCommand, moduleFile] = process.argv.slice(2);
 
@@ -22,28 +21,12 @@ function fail(message) {
 
 // A reader of /events: each event as {id, message}, handed out in order.
 function reader(port, token, lastEventId) {
-  const headers = fromThePage(port, token);
-  if (lastEventId !== undefined) headers['Last-Event-ID'] = String(lastEventId);
   const events = [];
   const waiting = [];
-  let buffer = '';
-  const req = http.get({ host: '127.0.0.1', port, path: `/events?token=${encodeURIComponent(token)}`, headers },
-    (res) => {
-      res.on('data', (data) => {
-        buffer += data;
-        let end;
-        while ((end = buffer.indexOf('\n\n')) !== -1) {
-          const lines = buffer.slice(0, end).split('\n');
-          buffer = buffer.slice(end + 2);
-          const id = lines.find((l) => l.startsWith('id: '));
-          const data = lines.find((l) => l.startsWith('data: '));
-          if (!data) continue;
-          events.push({ id: Number(id.slice(4)), message: JSON.parse(data.slice(6)) });
-          while (waiting.length && events.length) waiting.shift()(events.shift());
-        }
-      });
-    });
-  req.on('error', () => {});
+  const stream = readEvents(port, token, (event) => {
+    events.push(event);
+    while (waiting.length && events.length) waiting.shift()(events.shift());
+  }, lastEventId);
   return {
     next() {
       if (events.length) return Promise.resolve(events.shift());
@@ -52,7 +35,7 @@ function reader(port, token, lastEventId) {
         waiting.push((e) => { clearTimeout(timer); resolve(e); });
       });
     },
-    close: () => req.destroy(),
+    close: stream.close,
   };
 }
 
