@@ -55,16 +55,27 @@ bool ember_link::readMatrix() {
     if (!send(glow::getDirectory(), deadline)) return false;
     for (std::size_t level = 1; level < m_matrix.size(); ++level) {
         const glow::number_path above(m_matrix.begin(), m_matrix.begin() + static_cast<std::ptrdiff_t>(level));
-        if (!receiveUntil(deadline, [&] { return seen(above); })) break;
+        if (!receiveUntil(deadline, [&] { return seen(above); })) return walkEnded("no node " + glow::pathText(above));
         if (!send(glow::getDirectory(above, glow::element_kind::node), deadline)) return false;
     }
-    if (m_connection.open()) send(glow::getDirectory(m_matrix, glow::element_kind::matrix), deadline);
-    const bool matrixSeen = receiveUntil(deadline, [&] { return m_matrixSeen; });
-    if (matrixSeen) readLabels(deadline);
+    if (!send(glow::getDirectory(m_matrix, glow::element_kind::matrix), deadline)) return false;
+    if (!receiveUntil(deadline, [&] { return m_matrixSeen; })) return walkEnded("no such matrix with its size");
+    readLabels(deadline);
     m_walking = false;
     m_seenPaths.clear();
-    if (matrixSeen && m_connection.open()) return true;
-    if (m_connection.open()) m_connection.cutOff(where() + ": the provider showed no such matrix with its size");
+    return m_connection.open();
+}
+
+// A walk down the tree that did not reach the matrix: cut off, saying what the provider did not
+// show in time, or that it answered nothing at all.
+bool ember_link::walkEnded(const std::string& missing) {
+    const bool answered = !m_seenPaths.empty();
+    m_walking = false;
+    m_seenPaths.clear();
+    if (m_connection.open()) {
+        m_connection.cutOff(where() + ": the provider " + (answered ? "showed " + missing : "answered nothing") +
+                            " within " + std::to_string(m_connection.timeoutMs()) + " ms");
+    }
     return false;
 }
 

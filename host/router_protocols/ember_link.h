@@ -63,6 +63,7 @@ private:
     // below its first label location, each a parameter a port whose value is the name.
     void readLabels(clock_type::time_point deadline);
     bool seen(const glow::number_path& path) const;
+    bool walkEnded(const std::string& missing);
     bool send(const glow::bytes& payload, clock_type::time_point deadline);
     // Takes in the frames that arrived: keep-alives answered, Glow read; false, with why, when
     // the provider keeps sending frames beyond the limits.

@@ -26,6 +26,8 @@
 //   drops-and-returns  the connection is closed when the take comes, unanswered: a breach
 //                  (router-connection-lost); the next take connects again and is confirmed,
 //                  and the provider sees that take alone
+//   mute           (no provider) a listener that never answers: vorn-host cannot make the link,
+//                  and says in one line that the provider answered nothing within the limit
 //   lost-and-back  with --web: the provider goes away while nobody takes and comes back: the
 //                  terminal says each in one line, the state shows the link lost and why, then
 //                  up with the routing read again
@@ -313,7 +315,28 @@ async function lostAndBackAgain(provider, port) {
   console.log(`${providerName} lost-and-back: passed\n${said}`);
 }
 
+// A provider that takes the connection and never answers: the link cannot be made, and the one
+// line says what was not answered, within what limit.
+async function mute() {
+  const port = await freePort();
+  const server = net.createServer((socket) => socket.on('error', () => {}));
+  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
+  const child = launcher.spawn([moduleFile, '--router-timeout-ms', '300', '--router',
+                                `12=ember://127.0.0.1:${port}/${kMatrixPath}`]);
+  const result = { child, code: null, out: '' };
+  child.stdout.on('data', (d) => { result.out += d; });
+  child.stderr.on('data', (d) => { result.out += d; });
+  child.stdin.end();
+  result.code = await new Promise((resolve) => child.on('close', resolve));
+  server.close();
+  check(result.code === 2, `exit ${result.code}`, result);
+  check(result.out.includes(`127.0.0.1:${port} matrix 0.0: the provider answered nothing within 300 ms`),
+        'the line does not say that the provider answered nothing', result);
+  console.log(`${providerName} mute: passed\n${result.out}`);
+}
+
 async function main() {
+  if (scenario === 'mute') return mute();
   const port = await freePort();
   const providers = { 'node-emberplus': nodeEmberplus, 'emberplus-connection': emberplusConnection };
   const provider = await providers[providerName](port, scenario === 'out-of-range' ? 4 : 16,

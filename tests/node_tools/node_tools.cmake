@@ -70,7 +70,7 @@ endfunction()
 # take never answered, a flood, a drop mid-route) against node-emberplus, or a stand-in of our
 # own in front of it.
 set(ember_scenarios confirms locked out-of-range labels tally)
-set(node-emberplus_scenarios ${ember_scenarios} silent floods drops-and-returns lost-and-back)
+set(node-emberplus_scenarios ${ember_scenarios} silent floods drops-and-returns lost-and-back mute)
 set(emberplus-connection_scenarios ${ember_scenarios})
 foreach(provider IN ITEMS node-emberplus emberplus-connection)
   foreach(scenario IN LISTS ${provider}_scenarios)
