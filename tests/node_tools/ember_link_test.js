@@ -97,6 +97,13 @@ async function nodeEmberplus(port, size, lockedTarget, labelled, missingTarget) 
     requests,
     sourcesOf: (target) => (server.tree.getElementByPath(kMatrixPath).connections[target] || {}).sources || [],
     close: () => server.closeAsync(),
+    // Stops listening and ends every connection now, without waiting for the close to settle:
+    // closeAsync resolves only once each client has gone of its own accord.
+    goAway: () => {
+      const clients = [...server.clients];
+      server.closeAsync().catch(() => {});
+      for (const client of clients) client.disconnectAsync(0).catch(() => {});
+    },
   };
 }
 
@@ -310,7 +317,7 @@ async function lostAndBackAgain(provider, port) {
   const webPort = await freePort();
   const host = startHost(port, ['--web', `127.0.0.1:${webPort}`]);
   const token = await waitForPage(webPort, waitMs);
-  const said = await lostAndBack(host, webPort, token, () => provider.close(),
+  const said = await lostAndBack(host, webPort, token, () => provider.goAway(),
                                  () => nodeEmberplus(port, 16, undefined, false, undefined));
   console.log(`${providerName} lost-and-back: passed\n${said}`);
 }
