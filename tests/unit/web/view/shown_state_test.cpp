@@ -18,11 +18,14 @@ using json = shown_state::json;
 
 namespace {
 
+// A router big enough that a change must be told apart from the state, small enough for valgrind.
+const int kPorts = 300;
+
 class ShownState : public ::testing::Test {
 protected:
     ShownState() {
-        auto made = std::make_unique<reported_link>(4176, 4176);
-        for (int port = 0; port < 4176; ++port) {
+        auto made = std::make_unique<reported_link>(kPorts, kPorts);
+        for (int port = 0; port < kPorts; ++port) {
             keepRoute(made->view, port, port);
             keepLabel(made->view, port_side::source, port, "SRC " + std::to_string(port + 1));
             keepLabel(made->view, port_side::destination, port, "DST " + std::to_string(port + 1));
@@ -54,11 +57,11 @@ protected:
 
 TEST_F(ShownState, TheSnapshotHoldsTheWholeStateAndNothingHasChangedAfterIt) {
     const json state = shown.snapshot(now);
-    EXPECT_EQ(state["crosspoints"].size(), 4176u);
+    EXPECT_EQ(state["crosspoints"].size(), static_cast<std::size_t>(kPorts));
     const json& router = state["routers"][0];
     EXPECT_EQ(router["device"], 12);
-    EXPECT_EQ(router["sources"], 4176);
-    EXPECT_EQ(router["destinationLabels"]["4176"], "DST 4176");
+    EXPECT_EQ(router["sources"], kPorts);
+    EXPECT_EQ(router["destinationLabels"]["300"], "DST 300");
     EXPECT_EQ(router["up"], false);
     EXPECT_EQ(router["problem"], "the test's router has no connection");
     EXPECT_TRUE(shown.changes(now).is_null());
@@ -66,9 +69,9 @@ TEST_F(ShownState, TheSnapshotHoldsTheWholeStateAndNothingHasChangedAfterIt) {
 
 TEST_F(ShownState, ARouteMadeElsewhereIsOneSmallChange) {
     shown.snapshot(now);
-    routedElsewhere(4175, 256);
+    routedElsewhere(299, 256);
     const json changes = shown.changes(now);
-    EXPECT_EQ(changes, json::parse(R"({"routes":[{"device":12,"destination":4176,"source":257}]})"));
+    EXPECT_EQ(changes, json::parse(R"({"routes":[{"device":12,"destination":300,"source":257}]})"));
     EXPECT_LE(changes.dump().size(), 80u);
     EXPECT_TRUE(shown.changes(now).is_null());
     // A destination fed by nothing any more: a route whose source is null.
@@ -81,12 +84,12 @@ TEST_F(ShownState, ARouteMadeElsewhereIsOneSmallChange) {
 TEST_F(ShownState, ALabelRenamedOrTakenAwayIsThatLabelAlone) {
     shown.snapshot(now);
     keepLabel(link->view, port_side::source, 9, "CAM 10");
-    link->view.destinationLabels.erase(4175);
+    link->view.destinationLabels.erase(299);
     link->news = true;
     host.takeRouterReports(0);
     EXPECT_EQ(shown.changes(now), json::parse(R"({"labels":[
         {"device":12,"side":"source","number":10,"name":"CAM 10"},
-        {"device":12,"side":"destination","number":4176,"name":""}]})"));
+        {"device":12,"side":"destination","number":300,"name":""}]})"));
 }
 
 TEST_F(ShownState, AControlsPropertiesAreThatControlAloneAndAPanelShownAnewIsEveryPanel) {
