@@ -64,6 +64,14 @@ struct shared_view {
     // Whether the main thread's wait is over. Called with `mutex` held.
     bool due() const { return quit || !toPlay.empty() || readable.has_value() || stateWanted; }
 
+    // Ends the main thread's wait as a quit: from the page's /quit, or a request to stop the
+    // program. Takes `mutex`.
+    void askToQuit() {
+        std::lock_guard<std::mutex> lock(mutex);
+        quit = true;
+        tellMainThread();
+    }
+
     // Asks the main thread for the state as it now is, unless the snapshot already is. Called
     // with `mutex` held.
     void wantFreshState() {
@@ -238,9 +246,7 @@ const route kRoutes[] = {
     {"POST", "/quit",
      [](shared_view& view, const std::string&, refusal_log&) -> handler {
          return [&view](const httplib::Request&, httplib::Response& res) {
-             std::lock_guard<std::mutex> lock(view.mutex);
-             view.quit = true;
-             view.tellMainThread();
+             view.askToQuit();
              res.set_content("bye\n", "text/plain");
          };
      }},
@@ -389,9 +395,7 @@ void webPublishChange(vorn_web_server* server, const char* change, std::size_t l
 
 void webQuit(vorn_web_server* server) {
     guarded(0, nullptr, 0, [&] {
-        std::lock_guard<std::mutex> lock(server->view.mutex);
-        server->view.quit = true;
-        server->view.tellMainThread();
+        server->view.askToQuit();
         return 0;
     });
 }
