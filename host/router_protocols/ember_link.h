@@ -27,8 +27,6 @@
 
 namespace vorn_host {
 
-class tcp_connection;
-
 class ember_link final : public router_link {
 public:
     // Connects to "HOST:PORT" and reads the matrix at `matrix`; null, with the reason in `error`,

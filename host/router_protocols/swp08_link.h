@@ -31,8 +31,6 @@
 
 namespace vorn_host {
 
-class tcp_connection;
-
 // What `--router DEVICE=swp08://HOST:PORT?matrix=M&level=L&destinations=D&sources=S` names.
 struct swp08_address {
     std::string hostPort;

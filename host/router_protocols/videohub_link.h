@@ -22,8 +22,6 @@
 
 namespace vorn_host {
 
-class tcp_connection;
-
 class videohub_link final : public router_link {
 public:
     // Connects to "HOST:PORT" and reads the prelude; null, with the reason in `error`, when the
