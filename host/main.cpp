@@ -20,7 +20,11 @@ using namespace vorn_host;
 const char kFooter[] =
     "Without SESSION, actions are read from standard input, one a line (\"help\" lists them; \"quit\"\n"
     "or Ctrl-D ends).\n"
-    "Exit status: 0 clean, 1 a failed expectation, breach or check, 2 unusable arguments or files.";
+    "Exit status: 0 clean, 1 a failed expectation or breach, 2 unusable arguments or files, 4 the module\n"
+    "crashed (the line on standard error names the call).";
+const char kValidateFooter[] =
+    "Exit status: 0 every check passed or was skipped, 1 a check failed, 2 unusable arguments or not a\n"
+    "module.";
 
 // A count or a limit: a whole number of 1 or more, refused in words a person reads. Named as the
 // help has always named it.
@@ -89,12 +93,19 @@ void addSessionOptions(command_line& line) {
     app.add_option("--web-token-file", run.webTokenFile, "the token in FILE's first line instead of a random one")
         ->needs(line.web);
     line.web->excludes(repeat)->excludes(update);
+    CLI::Option* failing =
+        app.add_option("--fail-allocation", run.failAllocation,
+                       "make the module's allocation N fail, as validate's allocation-failure check does")
+            ->check(kPositive);
+    app.add_flag("--fail-from-then-on", run.failFromThenOn, "with --fail-allocation: every allocation after N too")
+        ->needs(failing);
     app.add_flag("--version", line.version, "print the version and end");
 }
 
 void addValidateCommand(command_line& line) {
     validate_options& checks = line.validate;
     CLI::App* validate = line.app.add_subcommand("validate", "run the named checks on a module (see --list)");
+    validate->footer(kValidateFooter);
     validate->add_option("module", checks.module, "the script module to check (not with --list)");
     validate->add_option("--panel-dir", checks.panelDirs, "also look for panel files here");
     line.seed = validate->add_option("--seed", line.seedValue, "the random session's seed (a new one each run)");
@@ -103,6 +114,12 @@ void addValidateCommand(command_line& line) {
     validate->add_flag("--list", checks.list, "name the checks and what each checks");
     validate->add_flag("--json", checks.json, "print the outcome as one JSON document");
     validate->add_option("--junit", checks.junitFile, "also write the outcome as a JUnit file");
+    validate
+        ->add_option("--reproducers", checks.reproducers,
+                     "write failing checks' sessions into FOLDER (default: the --junit file's folder, or a new "
+                     "temporary folder, named in the output)")
+        ->type_name("FOLDER");
+    validate->add_flag("--verbose", checks.verbose, "also show what passing checks' processes said");
     validate->add_option("--timeout", checks.timeLimitMs, "the processor time in ms a check may use")
         ->check(kPositive)
         ->capture_default_str();

@@ -32,6 +32,8 @@ public:
 
     // Writes what is still to be written (the JSON document).
     void finish();
+    // Hands the lines written so far to the stream's destination, so that a crash loses none.
+    void flush() { m_out.flush(); }
     // No breach of an error rule and no failed expectation.
     bool clean() const { return m_problems == 0; }
     // The commands that instance sent, in order: its transcript.

@@ -1,12 +1,15 @@
 #include "session_run.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
 
+#include "crash_guard.h"
 #include "exit_status.h"
+#include "module_allocator.h"
 #include "module_library.h"
 #include "session.h"
 #include "session_recorder.h"
@@ -19,6 +22,7 @@ namespace vorn_host {
 namespace {
 
 const char kPrompt[] = "vorn-host> ";
+const char kCannotWriteSession[] = "cannot write the session file";
 // What a person typing at vorn-host may ask of it, beside the session's actions.
 const char kHelpWord[] = "help";
 const char* const kEndWords[] = {"quit", "exit"};
@@ -91,6 +95,10 @@ int play(const session_run_options& options, const std::function<action_source()
             return kExitUnusable;
         }
     }
+    if (options.failAllocation) {
+        options.failFromThenOn ? module_allocator::failAllocationsFrom(options.failAllocation)
+                               : module_allocator::failAllocation(options.failAllocation);
+    }
     for (int run = 1; run <= options.repeat; ++run) {
         if (options.repeat > 1) report.note("run " + std::to_string(run) + " of " + std::to_string(options.repeat));
         std::string error;
@@ -139,6 +147,17 @@ int runSessions(session_run_options options, std::istream& in, std::ostream& out
     options.player.panelDirs = {directoryOf(options.module)};
     session_recorder recorder;
     if (!options.recordFile.empty() || options.update) options.player.recorder = &recorder;
+    // The record file is written as the session is played, so that a run ended early keeps
+    // every line it played.
+    std::ofstream record;
+    if (!options.recordFile.empty()) {
+        record.open(options.recordFile, std::ios::binary);
+        if (!record) {
+            err << "vorn-host: " << options.recordFile << ": " << kCannotWriteSession << "\n";
+            return kExitUnusable;
+        }
+        recorder.writeAsPlayed(record);
+    }
     router_links routers;
     for (const std::string& assignment : options.routers) {
         std::string error;
@@ -148,6 +167,11 @@ int runSessions(session_run_options options, std::istream& in, std::ostream& out
         }
     }
     options.player.routers = &routers;
+    // A failed allocation may leave the factory without a script: the session goes on, as in
+    // validate's check.
+    options.player.factoryMayFail = options.failAllocation != 0;
+    crash_guard crashes(options.module);
+    options.player.crashes = &crashes;
 
     session_report report(out, options.mode, options.rules);
     std::vector<std::string> lines;
@@ -170,13 +194,13 @@ int runSessions(session_run_options options, std::istream& in, std::ostream& out
         const std::vector<std::string> updated = recorder.updated(lines);
         out << lineDiff(lines, updated);
         if (!writeLines(*options.sessionFile, updated)) {
-            err << "vorn-host: " << *options.sessionFile << ": cannot write the session file\n";
+            err << "vorn-host: " << *options.sessionFile << ": " << kCannotWriteSession << "\n";
             return kExitUnusable;
         }
     }
     report.finish();
-    if (!options.recordFile.empty() && !writeLines(options.recordFile, recorder.lines())) {
-        err << "vorn-host: " << options.recordFile << ": cannot write the session file\n";
+    if (!options.recordFile.empty() && !record.flush()) {
+        err << "vorn-host: " << options.recordFile << ": " << kCannotWriteSession << "\n";
         return kExitUnusable;
     }
     return status;

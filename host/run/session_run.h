@@ -27,6 +27,10 @@ struct session_run_options {
     unsigned routerTimeoutMs = 2000;
     std::optional<std::string> web;  // ADDRESS:PORT to serve the page on, after the session
     std::string webTokenFile;        // a fixed token instead of a random one
+    // The module's allocation N fails (0: none), and with failFromThenOn every one after it too:
+    // how validate's allocation-failure check plays its session, to replay what it found.
+    unsigned long failAllocation = 0;
+    bool failFromThenOn = false;
 };
 
 // Plays as the options say, writing the report to `out` and what went wrong to `err`; reads

@@ -17,19 +17,34 @@ std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+const char kFactory[] = "load_vorn_client_script";
+const char kDelete[] = "vorn_delete_script";
+
+std::string callbackCode(int code) {
+    return "callback code " + std::to_string(code);
+}
+
 }  // namespace
 
-// A call into the module: only allocations made while it runs count as the module's, and a
-// call over the time limit breaks a rule.
+// A call into the module, to `callee` for the session's `line` (`what`): only allocations made
+// while it runs count as the module's, a call over the time limit breaks a rule, and a crash is
+// named by the call.
 template <typename Call>
-auto session_player::intoModule(int index, int line, const std::string& what, Call call) {
+auto session_player::intoModule(int index, int line, const std::string& what, const std::string& callee, Call call) {
     const simulated_host& host = *m_instances[static_cast<size_t>(index)].host;
+    if (m_crashes) {
+        m_report.flush();
+        m_crashes->entering("in " + callee +
+                            (line > 0 ? ", at session line " + std::to_string(line) + ": " + what : "") +
+                            (m_instances.size() > 1 ? " (instance " + std::to_string(index) + ")" : ""));
+    }
     const auto start = std::chrono::steady_clock::now();
     const auto hostBefore = host.hostTime();
     auto result = [&] {
         module_allocator::armed_scope module(true);
         return call();
     }();
+    if (m_crashes) m_crashes->left();
     const auto moduleTime = std::chrono::steady_clock::now() - start - (host.hostTime() - hostBefore);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(moduleTime);
     if (took.count() > static_cast<long long>(m_slowCallbackMs)) {
@@ -43,7 +58,8 @@ session_player::session_player(load_vorn_client_script_fn factory, const player_
     : m_report(report),
       m_factoryMayFail(options.factoryMayFail),
       m_slowCallbackMs(options.slowCallbackMs),
-      m_recorder(options.recorder) {
+      m_recorder(options.recorder),
+      m_crashes(options.crashes) {
     report.labelInstances(options.instances > 1);
     m_instances.resize(static_cast<size_t>(options.instances));
     for (size_t i = 0; i < m_instances.size(); ++i) {
@@ -52,8 +68,8 @@ session_player::session_player(load_vorn_client_script_fn factory, const player_
         in.host = std::make_unique<simulated_host>(index, options.panelDirs, report, options.routers);
         in.host->beginAction(0, "create");
         report.hostCalls(index, 0, "load_vorn_client_script(path " + quoted(options.path) + ")");
-        in.script = intoModule(index, 0, "load_vorn_client_script",
-                               [&] { return factory(in.host.get(), options.path.c_str()); });
+        in.script =
+            intoModule(index, 0, kFactory, kFactory, [&] { return factory(in.host.get(), options.path.c_str()); });
         if (!in.script && !m_factoryMayFail) report.failure(0, "the factory returned no script");
         in.sinceAction = in.host->takeReceived();
         if (m_recorder && index == 0) m_recorder->created(in.sinceAction);
@@ -91,7 +107,7 @@ void session_player::perform(int index, instance& in, const session_action& acti
     switch (action.kind) {
     case action_kind::event: {
         event_record event(action.panel, action.control, action.text);
-        returned = intoModule(index, action.line, action.source,
+        returned = intoModule(index, action.line, action.source, callbackCode(kCodeControlEvent),
                               [&] { return in.script->callback(event.record(), kCodeControlEvent); });
         break;
     }
@@ -100,7 +116,7 @@ void session_player::perform(int index, instance& in, const session_action& acti
         return;
     case action_kind::code:
         if (action.code == kCodeTimer) in.host->startTimer(action.number);
-        returned = intoModule(index, action.line, action.source,
+        returned = intoModule(index, action.line, action.source, callbackCode(action.code),
                               [&] { return in.script->callback(vorn_param_carrying(action.number), action.code); });
         break;
     case action_kind::show: {
@@ -121,7 +137,7 @@ void session_player::perform(int index, instance& in, const session_action& acti
 void session_player::request(int index, instance& in, const session_action& action) {
     std::vector<char> hostText(action.text.begin(), action.text.end());
     hostText.push_back('\0');
-    char* answer = intoModule(index, action.line, action.source,
+    char* answer = intoModule(index, action.line, action.source, callbackCode(kCodeParameterRequest),
                               [&] { return in.script->callback(hostText.data(), kCodeParameterRequest); });
     m_report.moduleAnswers(index, answer);
     in.lastAnswer.reset();
@@ -133,9 +149,10 @@ void session_player::request(int index, instance& in, const session_action& acti
 // Hands back every answer still held, deletes the script, and checks how it left.
 void session_player::deleteScript(int index, instance& in, int line) {
     for (char* answer : in.host->takeHeldAnswers()) {
-        intoModule(index, line, "hand back an answer", [&] { return in.script->callback(answer, kCodeRelease); });
+        intoModule(index, line, "hand back an answer", callbackCode(kCodeRelease),
+                   [&] { return in.script->callback(answer, kCodeRelease); });
     }
-    intoModule(index, line, "delete", [&] {
+    intoModule(index, line, "delete", kDelete, [&] {
         vorn_delete_script(in.script);
         return true;
     });

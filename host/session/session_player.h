@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "crash_guard.h"
 #include "session.h"
 #include "session_recorder.h"
 #include "contract_rules.h"
@@ -25,6 +26,7 @@ struct player_options {
     unsigned slowCallbackMs = kSlowCallbackMs;  // a call into the module over this is slow
     session_recorder* recorder = nullptr;       // records what the first instance did, when set
     const router_links* routers = nullptr;      // devices whose routes go to real routers
+    crash_guard* crashes = nullptr;             // names each call into the module, when set
 };
 
 class session_player {
@@ -64,7 +66,7 @@ private:
     void request(int index, instance& in, const session_action& action);
     void deleteScript(int index, instance& in, int line);
     template <typename Call>
-    auto intoModule(int index, int line, const std::string& what, Call call);
+    auto intoModule(int index, int line, const std::string& what, const std::string& callee, Call call);
     void check(int index, instance& in, const session_action& expectation);
     void closeExpectations();
 
@@ -75,6 +77,7 @@ private:
     bool m_factoryMayFail = false;
     unsigned m_slowCallbackMs;
     session_recorder* m_recorder;
+    crash_guard* m_crashes;
 };
 
 }  // namespace vorn_host

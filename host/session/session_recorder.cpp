@@ -23,11 +23,23 @@ bool isExpectation(const std::string& line, int number) {
 void session_recorder::created(const std::vector<std::string>& sent) {
     m_created.clear();
     for (const std::string& command : sent) m_created.push_back(kExpect + command);
+    if (m_createdWritten) return;
+    m_createdWritten = true;
+    write(m_created);
 }
 
 void session_recorder::played(const session_action& action, const std::vector<std::string>& sent,
                               const std::optional<std::string>& answer) {
     m_played.emplace_back(action, outcomeLines(action, sent, answer));
+    m_createdWritten = true;
+    write({action.source});
+    write(m_played.back().second);
+}
+
+void session_recorder::write(const std::vector<std::string>& lines) {
+    if (!m_out) return;
+    for (const std::string& line : lines) *m_out << line << '\n';
+    m_out->flush();
 }
 
 std::vector<std::string> session_recorder::outcomeLines(const session_action& action,

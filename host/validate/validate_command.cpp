@@ -8,6 +8,7 @@
 #include "checks.h"
 #include "exit_status.h"
 #include "isolated_run.h"
+#include "module_exports.h"
 #include "text_files.h"
 #include "validate_reports.h"
 
@@ -57,14 +58,17 @@ std::vector<std::string> checkArguments(const validate_check& check, const valid
     return arguments;
 }
 
-// In that process: the one check, its outcome written for the parent.
-int runOneCheckHere(const std::vector<const validate_check*>& selected, const check_context& context,
+// In that process: the one check, its outcome written for the parent. A crash in the module ends
+// the process with the line that names the call, which the parent reads.
+int runOneCheckHere(const std::vector<const validate_check*>& selected, check_context context,
                     const std::string& outcomeFile) {
     endOnUnhandledException();
     if (selected.size() != 1 || outcomeFile.empty()) {
         std::cerr << "vorn-host validate: --run-check needs one check's id and --outcome-file\n";
         return kExitUnusable;
     }
+    crash_guard crashes(context.modulePath);
+    context.crashes = &crashes;
     const check_outcome outcome = runHere([&] { return selected.front()->run(context); });
     std::ofstream file(outcomeFile, std::ios::binary);
     file << encodeOutcome(outcome);
@@ -89,6 +93,13 @@ int runValidate(const validate_options& options) {
     if (options.module.empty()) {
         std::cerr << "vorn-host validate: a module is needed\n";
         return kExitUnusable;
+    }
+    if (options.runCheck.empty()) {
+        // What is no module at all is said once, not by every check that tries to load it.
+        if (!moduleExports(options.module, error)) {
+            std::cerr << "vorn-host validate: " << options.module << ": not a module (" << error << ")\n";
+            return kExitUnusable;
+        }
     }
     check_context context;
     context.modulePath = options.module;
@@ -116,7 +127,10 @@ int runValidate(const validate_options& options) {
     if (options.json) {
         std::cout << asJson(results, options.module, context.seed).dump(2) << "\n";
     } else {
-        printForPeople(results, options.module, context.seed);
+        const std::string reproducers = options.reproducers.empty() && !options.junitFile.empty()
+                                            ? directoryOf(options.junitFile)
+                                            : options.reproducers;
+        printForPeople(results, {options.module, context.seed, reproducers, options.verbose});
     }
     if (!options.junitFile.empty() && !writeJunit(options.junitFile, results, context.seed)) {
         std::cerr << "vorn-host validate: cannot write " << options.junitFile << "\n";

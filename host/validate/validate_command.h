@@ -18,6 +18,8 @@ struct validate_options {
     bool list = false;
     bool json = false;
     std::string junitFile;
+    std::string reproducers;  // where failing checks' sessions go (empty: a new temporary folder)
+    bool verbose = false;     // also what passing checks' processes said
     unsigned timeLimitMs = kCheckTimeLimitMs;
     // Hidden: run this one check here and write its outcome to the file (how a check gets a
     // process of its own: vorn-host started again).

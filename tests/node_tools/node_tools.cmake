@@ -96,6 +96,13 @@ foreach(scenario IN LISTS router_scenarios)
     ${node_tools}/node_modules)
 endforeach()
 
+# A typed session's record, kept line by line when a signal ends the run (this machine's own
+# builds: signals are its own).
+if(NOT CMAKE_CROSSCOMPILING)
+  vorn_node_test(typed_record.SIGTERM ${router_test_seconds} typed_record_test.js
+    AFTER $<TARGET_FILE:Router> ${CMAKE_CURRENT_BINARY_DIR}/typed_record)
+endif()
+
 # The browser view, clicked in Debian's chromium; the screenshot stays in the build folder.
 if(web_view)
   vorn_node_test(web_view_take_by_clicking ${web_test_seconds} web_view_test.js

@@ -167,7 +167,7 @@ if(NOT WIN32)
   vorn_add_session(validate_faults_fail_their_own_checks EXIT 1
     ARGS validate ${faulty_checks_module} --seed 7 --timeout ${VORN_CHECK_TIMEOUT_MS}
     EXPECT "PASS module-loads" "FAIL exports-only-factory: .*faulty_checks_extra_export"
-           "PASS factory-paths" "PASS delete-after-create" "FAIL callback-codes: .*(signal 11|without a result)"
+           "PASS factory-paths" "PASS delete-after-create" "FAIL callback-codes: .*(crashed \\(signal 11, segmentation fault\\) in callback code 6|ended on signal 11)"
            "PASS control-event-texts" "PASS request-texts" "FAIL answers-freed: .*blocks"
            "FAIL instances-separate: .*instance 0 sent \"RC 1 31 " "PASS load-unload"
            "13 checks: [0-9]+ passed, [0-9]+ failed")
@@ -210,13 +210,35 @@ foreach(pair IN LISTS one_flaw_checks)
   elseif(flaw STREQUAL "unchecked_fallback")
     # Seen only when memory stays short: failed alone, each allocation passes.
     set(reason ".*allocation [0-9]+ and every one after it failed: ")
-  elseif(flaw STREQUAL "crash" AND WIN32)
-    set(reason ".*exception 0xC0000005 \\(access violation\\)")
+  elseif(flaw STREQUAL "crash")
+    # Named by the call, where the check's process names it; by the signal alone under valgrind.
+    set(reason ".*(crashed \\((signal 11, segmentation fault|exception 0xC0000005, access violation)\\) in callback code 9|ended on signal 11)")
   endif()
   vorn_add_session(validate_${flaw}_fails_only_${check} EXIT 1
     ARGS validate $<TARGET_FILE:${flaw}_module> --timeout ${VORN_CHECK_TIMEOUT_MS}
     EXPECT "FAIL ${check}: ${reason}" "13 checks: 12 passed, 1 failed, 0 skipped")
 endforeach()
+
+# A module that crashes while a session is played is named, with the call and the session line,
+# and the run ends with its own status; what was shown before the crash is kept.
+vorn_add_session(a_module_that_crashes_is_named EXIT 4 ARGS $<TARGET_FILE:crash_module> ${failing}/crash_on_code_9.session
+  EXPECT "host   > line 2: request Device=12\r?\n"
+         "\nvorn-host: [^\n]*crash_module[^\n]* crashed \\((signal 11, segmentation fault|exception 0xC0000005, access violation)\\) in callback code 9, at session line 3: code 9\r?\n$"
+  REJECT "line 4: code 4")
+
+# A failing check's session, replayed as validate prints it (sessions/validate_replay.cmake): the
+# shortest random session, and an allocation failure, alone or from then on, which the replay
+# makes fail as the check did.
+function(vorn_add_validate_replay check module seed replay_exit replayed)
+  add_test(NAME validate_replays.${check}.${module}
+    COMMAND ${CMAKE_COMMAND} "-DHOST=${VORN_TEST_LAUNCHER};${CMAKE_CROSSCOMPILING_EMULATOR};$<TARGET_FILE:vorn-host>"
+            -DMODULE=$<TARGET_FILE:${module}> -DCHECK=${check} -DSEED=${seed} -DTIMEOUT=${VORN_CHECK_TIMEOUT_MS}
+            -DWORK=${CMAKE_CURRENT_BINARY_DIR}/validate_replays/${check}.${module} -DREPLAY_EXIT=${replay_exit}
+            "-DREPLAYED=${replayed}" -P ${CMAKE_CURRENT_SOURCE_DIR}/sessions/validate_replay.cmake)
+endfunction()
+vorn_add_validate_replay(allocation-failure breach_when_short_module 1 1 "BREACH malformed-command at line [0-9]+")
+vorn_add_validate_replay(allocation-failure unchecked_fallback_module 1 4
+  "unchecked_fallback_module[^\n]* crashed \\([^)]*\\) in callback code 3, at session line [0-9]+: request ")
 
 # The same leak from a module that calls malloc through its GOT (-fno-plt) rather than through a
 # PLT stub: the slots of the object's other relocation table, which name the allocation functions
@@ -277,14 +299,12 @@ vorn_add_session(validate_reports_the_shortest_random_session_that_fails EXIT 1
   EXPECT "\"reason\": \"seed 5: BREACH non-null-return at line 1: timer 0\"" "\"session\": \"timer 0\\\\n\",")
 
 if(NOT WIN32)
-  # A file that is no module fails every check that loads it, each with the loader's reason.
-  vorn_add_session(validate_a_file_that_is_no_module EXIT 1
+  # What is no module at all is said once, and nothing is checked.
+  vorn_add_session(validate_a_file_that_is_no_module EXIT 2
     ARGS validate ${PROJECT_SOURCE_DIR}/router/p1.vorn_ui --timeout ${VORN_CHECK_TIMEOUT_MS}
-    EXPECT "FAIL module-loads: .*(invalid ELF header|file too short)"
-           "FAIL answers-freed: .*(invalid ELF header|file too short)"
-           "FAIL allocation-failure: .*(invalid ELF header|file too short)"
-           "FAIL load-unload: .*load 1: .*(invalid ELF header|file too short)"
-           "FAIL quick-callbacks: .*(invalid ELF header|file too short)")
+    EXPECT "^vorn-host validate: [^\n]*p1.vorn_ui: not a module \\(not an ELF file\\)\r?\n$")
+  vorn_add_session(validate_a_file_that_is_not_there EXIT 2 ARGS validate no_such_module.so
+    EXPECT "^vorn-host validate: no_such_module.so: not a module \\(no such file, or it cannot be read\\)\r?\n$")
 
   # A check that never ends is stopped: on the processor time it uses when it computes, and on
   # the wall clock (ten times the limit) when it only waits.
@@ -303,11 +323,8 @@ if(NOT WIN32)
     ARGS validate $<TARGET_FILE:waiting_module> --include callback-codes --timeout 200
     EXPECT "FAIL callback-codes: .*timed out: still waiting after 2000 ms")
 
-  add_test(NAME validate_seed_replays_and_the_session_reproduces
-    COMMAND ${CMAKE_COMMAND} "-DHOST=${VORN_TEST_LAUNCHER};${CMAKE_CROSSCOMPILING_EMULATOR};$<TARGET_FILE:vorn-host>"
-            -DMODULE=${faulty_checks_module} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/validate_replay
-            -DTIMEOUT=${VORN_CHECK_TIMEOUT_MS}
-            -P ${CMAKE_CURRENT_SOURCE_DIR}/sessions/validate_replay.cmake)
+  vorn_add_validate_replay(random-session faulty_checks 424242 4
+    "faulty_checks[^\n]* crashed \\([^)]*\\) in callback code 6, at session line [0-9]+: code 6")
   find_program(VORN_PYTHON NAMES python3)
   if(VORN_PYTHON)
     add_test(NAME validate_junit_names_every_check

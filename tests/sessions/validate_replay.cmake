@@ -1,26 +1,51 @@
-# A failing random session replays exactly from its seed, and the session that the check prints
-# fails the same way under `vorn-host MODULE SESSION`.
-#   HOST: the command (a list); MODULE; WORK: an empty folder to run in; TIMEOUT: a check's limit.
+# A failing check's session reproduces it: validate writes it into the folder named by
+# --reproducers (or, unasked, into a new temporary folder that it names), never into the folder
+# it runs in; the same seed gives the same run; and the command it prints, run as printed, fails
+# the same way.
+#   HOST: the command (a list); MODULE; CHECK: the check that fails; SEED; WORK: an empty folder
+#   to run in; TIMEOUT: a check's limit; REPLAYED: a regular expression the replay's output
+#   matches; REPLAY_EXIT: the replay's exit status.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-foreach(run IN ITEMS first second)
-  execute_process(COMMAND ${HOST} validate ${MODULE} --include random-session --seed 424242 --timeout ${TIMEOUT}
-    WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE ${run} ERROR_QUIET RESULT_VARIABLE status)
-  if(NOT status EQUAL 1)
-    message(FATAL_ERROR "the random session did not fail (${status}):\n${${run}}")
-  endif()
-endforeach()
-if(NOT first STREQUAL second)
-  message(FATAL_ERROR "the same seed gave two runs:\n${first}\n---\n${second}")
+set(reproducers ${WORK}/reproducers)
+set(validate ${HOST} validate ${MODULE} --include ${CHECK} --seed ${SEED} --timeout ${TIMEOUT})
+execute_process(COMMAND ${validate} WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE unasked ERROR_QUIET
+                RESULT_VARIABLE status)
+execute_process(COMMAND ${validate} --reproducers ${reproducers} WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE named
+                ERROR_QUIET RESULT_VARIABLE status)
+if(NOT status EQUAL 1)
+  message(FATAL_ERROR "${CHECK} did not fail (${status}):\n${named}")
 endif()
-set(session ${WORK}/vorn-host-random-session-424242.session)
-if(NOT EXISTS ${session})
-  message(FATAL_ERROR "no session written:\n${first}")
+
+# Unasked, the session goes to a temporary folder that the output names.
+file(GLOB left_here ${WORK}/*.session)
+if(left_here)
+  message(FATAL_ERROR "sessions were written into the folder validate ran in: ${left_here}")
 endif()
-execute_process(COMMAND ${HOST} ${MODULE} ${session} --quiet
-  WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
-if(status EQUAL 0)
-  message(FATAL_ERROR "the written session passes under vorn-host:\n${out}${err}")
+if(NOT unasked MATCHES "written to ([^\n;]*vorn-host-reproducers-${SEED}-[^\n;]*\\.session);")
+  message(FATAL_ERROR "no temporary folder named for the session:\n${unasked}")
 endif()
-file(READ ${session} text)
-message("${first}\nreplayed with vorn-host: ${status}\n${text}")
+if(NOT EXISTS "${CMAKE_MATCH_1}")
+  message(FATAL_ERROR "the session named is not there: ${CMAKE_MATCH_1}")
+endif()
+get_filename_component(temporary "${CMAKE_MATCH_1}" DIRECTORY)
+file(REMOVE_RECURSE "${temporary}")
+
+# The same seed, the same run, but for where the session went.
+string(REGEX REPLACE "written to [^\n]*" "" unasked_run "${unasked}")
+string(REGEX REPLACE "written to [^\n]*" "" named_run "${named}")
+if(NOT unasked_run STREQUAL named_run)
+  message(FATAL_ERROR "the same seed gave two runs:\n${unasked}\n---\n${named}")
+endif()
+
+# The command printed, run as printed.
+if(NOT named MATCHES "written to ${reproducers}/${CHECK}-${SEED}\\.session; run: vorn-host ([^\n]*)")
+  message(FATAL_ERROR "the session is not in ${reproducers}, or no command is printed:\n${named}")
+endif()
+separate_arguments(replay UNIX_COMMAND "${CMAKE_MATCH_1}")
+execute_process(COMMAND ${HOST} ${replay} --quiet WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE out ERROR_VARIABLE err
+                RESULT_VARIABLE status)
+if(NOT status EQUAL REPLAY_EXIT OR NOT "${out}${err}" MATCHES "${REPLAYED}")
+  message(FATAL_ERROR "the replay ended ${status} (not ${REPLAY_EXIT}), or does not match \"${REPLAYED}\":\n${out}${err}")
+endif()
+message("${named}\nreplayed: ${status}\n${out}${err}")

@@ -8,8 +8,7 @@
 
 #include "check_module.h"
 #include "vorn_boundary_words.h"
-#include "elf_exports.h"
-#include "pe_exports.h"
+#include "module_exports.h"
 #include "event_record.h"
 
 namespace vorn_host {
@@ -33,15 +32,6 @@ std::string dottedText(int dots) {
 check_outcome checkModuleLoads(const check_context& context) {
     OPEN_OR_FAIL(context, opened);
     return check_outcome::passed();
-}
-
-// A Windows DLL's exports come from its PE export table, any other module's from its ELF
-// dynamic symbols.
-static std::optional<std::vector<std::string>> moduleExports(const std::string& path, std::string& error) {
-    std::string notPe;
-    if (auto names = peExportedSymbols(path, notPe)) return names;
-    if (notPe != kNotAPeImage) return error = notPe, std::nullopt;
-    return elfExportedSymbols(path, error);
 }
 
 check_outcome checkExportsOnlyFactory(const check_context& context) {

@@ -7,6 +7,7 @@ opened_module openModule(const check_context& context) {
     opened.library = module_library::open(context.modulePath, opened.error);
     if (opened.library) opened.setup.factory = opened.library->factory();
     opened.setup.panelDirs = context.panelDirs;
+    opened.setup.crashes = context.crashes;
     return opened;
 }
 

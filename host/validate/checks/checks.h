@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check_outcome.h"
+#include "crash_guard.h"
 
 namespace vorn_host {
 
@@ -30,6 +31,8 @@ struct check_context {
     std::vector<std::string> checkArguments;
     // Set in a process started for one allocation point of allocation-failure.
     std::optional<allocation_point> failingPoint;
+    // In a check's own process: what names a crash in the module by the call it crashed in.
+    crash_guard* crashes = nullptr;
 };
 
 struct validate_check {

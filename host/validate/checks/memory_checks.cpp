@@ -144,16 +144,22 @@ check_outcome checkAllocationFailure(const check_context& context) {
         if (mode == failing::fromThenOn) arguments.push_back("--fail-from-then-on");
         return runApart([&] { return failPoint(n, mode); }, arguments, context.timeLimitMs);
     };
+    // What fails, with the session and the options that replay it.
+    const auto failedAt = [&](unsigned long n, failing mode, const check_outcome& outcome) {
+        const std::string point = std::to_string(n);
+        check_outcome failed =
+            check_outcome::failed("allocation " + point + (mode == failing::one ? "" : " and every one after it") +
+                                      " failed: " + outcome.reason,
+                                  session);
+        failed.replay = " --fail-allocation " + point + (mode == failing::one ? "" : " --fail-from-then-on");
+        failed.said = outcome.said;
+        return failed;
+    };
     for (unsigned long n = 1; n <= kMostAllocationPoints; ++n) {
         const check_outcome alone = isolated(n, failing::one);
-        if (alone.status != check_status::pass) {
-            return check_outcome::failed("allocation " + std::to_string(n) + " failed: " + alone.reason, session);
-        }
+        if (alone.status != check_status::pass) return failedAt(n, failing::one, alone);
         const check_outcome onwards = isolated(n, failing::fromThenOn);
-        if (onwards.status != check_status::pass) {
-            return check_outcome::failed(
-                "allocation " + std::to_string(n) + " and every one after it failed: " + onwards.reason, session);
-        }
+        if (onwards.status != check_status::pass) return failedAt(n, failing::fromThenOn, onwards);
         if (alone.reason != kReached) {
             return check_outcome::passed(std::to_string(n - 1) +
                                          " allocation points, each failed alone and from then on");

@@ -16,8 +16,10 @@ const char* statusName(check_status status) {
 }
 
 std::string encodeOutcome(const check_outcome& outcome) {
-    return nlohmann::json{
-        {"status", statusName(outcome.status)}, {"reason", outcome.reason}, {"session", outcome.session}}
+    return nlohmann::json{{"status", statusName(outcome.status)},
+                          {"reason", outcome.reason},
+                          {"session", outcome.session},
+                          {"replay", outcome.replay}}
         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -29,6 +31,7 @@ check_outcome decodeOutcome(const std::string& text) {
     outcome.status = status == "pass" ? check_status::pass : status == "skip" ? check_status::skip : check_status::fail;
     outcome.reason = json.value("reason", "");
     outcome.session = json.value("session", "");
+    outcome.replay = json.value("replay", "");
     return outcome;
 }
 

@@ -11,6 +11,9 @@
 
 namespace vorn_host {
 
+// Each outcome carries what the process wrote on standard error (check_outcome::said). A process
+// that the module crashed fails with the line that names the call (crash_guard.h).
+
 // Runs `work` in a process of its own: this program started again with `arguments`, which must
 // do the same work there and write its outcome to the file named by the --outcome-file that is
 // added. On POSIX systems the new process is forked first, and where this program cannot be
@@ -27,6 +30,10 @@ check_outcome runIsolated(const std::function<check_outcome()>& work, unsigned t
 // Runs `work` here, an exception that escapes it named as the outcome: what a check's own
 // process does.
 check_outcome runHere(const std::function<check_outcome()>& work);
+
+// How a process that left no outcome ended, from its standard error: the line that names the
+// module's crash, or empty when it has none.
+std::string crashNamedIn(const std::string& said);
 
 // In a check's own process: an exception nothing handles ends the process at once with the
 // exception's code, without the system's crash dialog (Windows). Elsewhere nothing is done.

@@ -27,6 +27,7 @@ played_session playSessionText(const module_setup& setup, const std::string& ses
         options.instances = instances;
         options.panelDirs = setup.panelDirs;
         options.factoryMayFail = setup.factoryMayFail;
+        options.crashes = setup.crashes;
         session_player player(setup.factory, options, report);
         for (const session_action& action : *actions) player.play(action);
         player.finish();
@@ -37,11 +38,21 @@ played_session playSessionText(const module_setup& setup, const std::string& ses
     return result;
 }
 
+template <typename Call>
+auto direct_script::intoModule(const std::string& call, Call run) {
+    if (m_crashes) m_crashes->entering("in " + call);
+    auto result = [&] {
+        module_allocator::armed_scope module(true);
+        return run();
+    }();
+    if (m_crashes) m_crashes->left();
+    return result;
+}
+
 direct_script::direct_script(const module_setup& setup, const char* path)
-    : m_report(m_out, output_mode::quiet, setup.rules), m_host(0, setup.panelDirs, m_report) {
+    : m_report(m_out, output_mode::quiet, setup.rules), m_host(0, setup.panelDirs, m_report), m_crashes(setup.crashes) {
     m_host.beginAction(0, "create");
-    module_allocator::armed_scope module(true);
-    m_script = setup.factory(&m_host, path);
+    m_script = intoModule("load_vorn_client_script", [&] { return setup.factory(&m_host, path); });
 }
 
 direct_script::~direct_script() {
@@ -51,11 +62,8 @@ direct_script::~direct_script() {
 void direct_script::call(const std::string& what, void* param, int code) {
     if (!m_script) return;
     m_host.beginAction(0, what);
-    char* returned = nullptr;
-    {
-        module_allocator::armed_scope module(true);
-        returned = m_script->callback(param, code);
-    }
+    char* const returned = intoModule("callback code " + std::to_string(code) + ": " + what,
+                                      [&] { return m_script->callback(param, code); });
     if (!returned) return;
     if (code != kCodeParameterRequest) {
         m_report.breach(0, 0, kRuleNonNullReturn, what);
@@ -68,8 +76,8 @@ void direct_script::call(const std::string& what, void* param, int code) {
 void direct_script::handBackAnswers() {
     if (!m_script) return;
     for (char* answer : m_host.takeHeldAnswers()) {
-        module_allocator::armed_scope module(true);
-        m_script->callback(answer, kCodeRelease);
+        intoModule("callback code " + std::to_string(kCodeRelease) + ": hand back an answer",
+                   [&] { return m_script->callback(answer, kCodeRelease); });
     }
 }
 
@@ -77,10 +85,10 @@ void direct_script::remove() {
     if (!m_script) return;
     handBackAnswers();
     m_host.beginAction(0, "delete");
-    {
-        module_allocator::armed_scope module(true);
+    intoModule("vorn_delete_script", [&] {
         vorn_delete_script(m_script);
-    }
+        return true;
+    });
     m_script = nullptr;
     m_host.scriptDeleted();
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "contract_rules.h"
+#include "crash_guard.h"
 #include "session_report.h"
 #include "simulated_host.h"
 #include "vorn_module_export.h"
@@ -17,8 +18,9 @@ struct module_setup {
     load_vorn_client_script_fn factory = nullptr;
     std::vector<std::string> panelDirs;
     std::string path;
-    bool factoryMayFail = false;  // see player_options
-    rule_settings rules;          // the severities the module is judged by
+    bool factoryMayFail = false;     // see player_options
+    rule_settings rules;             // the severities the module is judged by
+    crash_guard* crashes = nullptr;  // names each call into the module, when set (a check's own process)
 };
 
 struct played_session {
@@ -53,11 +55,16 @@ public:
     std::vector<std::string> sent() const { return m_report.sentBy(0); }
 
 private:
+    // Runs a call into the module, named `call` should it crash.
+    template <typename Call>
+    auto intoModule(const std::string& call, Call run);
+
     std::ostringstream m_out;
     session_report m_report;
     simulated_host m_host;
     vorn_client_callback* m_script = nullptr;
     bool m_holdAnswers = false;
+    crash_guard* m_crashes;
 };
 
 // The first line of a text, for a one-line reason.

@@ -1,6 +1,7 @@
 // The session recorder: a played session written back with what the module sent.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,24 @@ TEST(SessionRecorder, AnUpdateWritesTheCreationLinesOnceBeforeTheFirstAction) {
     }
     EXPECT_EQ(recorder.updated(session), (std::vector<std::string>{"expect PS '1' 'p1.vorn_ui'", "timer 7",
                                                                    "expect ET 7", "timer 8", "expect ET 8"}));
+}
+
+// A record written as it is played holds, after each action, what the whole session holds so
+// far; a second run's creation is not written again.
+TEST(SessionRecorder, WrittenAsPlayedHoldsEachLineOnceAsItComes) {
+    session_recorder recorder;
+    std::ostringstream written;
+    recorder.writeAsPlayed(written);
+    recorder.created({"PS '1' 'p1.vorn_ui'"});
+    EXPECT_EQ(written.str(), "expect PS '1' 'p1.vorn_ui'\n");
+    const parsed_line timer = parseSessionLine("timer 7", 1);
+    ASSERT_TRUE(timer.action);
+    recorder.played(*timer.action, {"ET 7"}, std::nullopt);
+    EXPECT_EQ(written.str(), "expect PS '1' 'p1.vorn_ui'\ntimer 7\nexpect ET 7\n");
+    recorder.created({"PS '1' 'p1.vorn_ui'"});
+    const parsed_line request = parseSessionLine("request _events", 2);
+    recorder.played(*request.action, {}, std::nullopt);
+    EXPECT_EQ(written.str(), "expect PS '1' 'p1.vorn_ui'\ntimer 7\nexpect ET 7\nrequest _events\nanswer null\n");
 }
 
 }  // namespace

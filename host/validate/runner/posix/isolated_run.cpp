@@ -7,6 +7,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/time.h>
@@ -17,6 +18,7 @@
 #endif
 
 #include "check_time_limit.h"
+#include "crash_guard.h"
 
 namespace vorn_host {
 
@@ -96,13 +98,16 @@ std::string readAll(int in) {
     return text;
 }
 
-check_outcome howItEnded(int status, const std::string& output, unsigned timeLimitMs) {
+check_outcome howItEnded(int status, const std::string& output, const std::string& said, unsigned timeLimitMs) {
+    if (output.empty() && WIFEXITED(status) && WEXITSTATUS(status) == kExitModuleCrashed) {
+        const std::string crash = crashNamedIn(said);
+        if (!crash.empty()) return check_outcome::failed(crash);
+    }
     if (WIFSIGNALED(status)) {
         const int signal = WTERMSIG(status);
         if (signal == SIGPROF) return check_outcome::failed(usedTooMuchProcessorTime(timeLimitMs));
         if (signal == SIGALRM) return check_outcome::failed(stillWaiting(timeLimitMs));
-        return check_outcome::failed("the host process ended on signal " + std::to_string(signal) + " (" +
-                                     strsignal(signal) + ")");
+        return check_outcome::failed("the host process ended on " + faultName(static_cast<unsigned long>(signal)));
     }
     if (output.empty())
         return check_outcome::failed("the host process ended without a result (exit " +
@@ -110,14 +115,32 @@ check_outcome howItEnded(int status, const std::string& output, unsigned timeLim
     return decodeOutcome(output);
 }
 
+// What the child wrote to the file that was its standard error, from the start.
+std::string readBack(std::FILE* file) {
+    if (!file) return "";
+    const int descriptor = fileno(file);
+    lseek(descriptor, 0, SEEK_SET);
+    std::string text = readAll(descriptor);
+    std::fclose(file);
+    return text;
+}
+
 // Forks a child that runs `child` with the write end of a pipe, within the time limit, and
-// reads the outcome it writes there.
+// reads the outcome it writes there. The child's standard error goes to a file of its own, read
+// back into the outcome.
 check_outcome runForked(const std::function<void(int out)>& child, unsigned timeLimitMs) {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0) return check_outcome::failed("cannot make a pipe for the check");
+    std::FILE* said = std::tmpfile();
     const pid_t forked = fork();
-    if (forked < 0) return check_outcome::failed("cannot start a process for the check");
+    if (forked < 0) {
+        close(pipeEnds[0]);
+        close(pipeEnds[1]);
+        readBack(said);
+        return check_outcome::failed("cannot start a process for the check");
+    }
     if (forked == 0) {
+        if (said) dup2(fileno(said), STDERR_FILENO);
         close(pipeEnds[0]);
         limitTime(timeLimitMs);
         child(pipeEnds[1]);
@@ -129,7 +152,10 @@ check_outcome runForked(const std::function<void(int out)>& child, unsigned time
     int status = 0;
     while (waitpid(forked, &status, 0) < 0 && errno == EINTR) {
     }
-    return howItEnded(status, output, timeLimitMs);
+    const std::string words = readBack(said);
+    check_outcome outcome = howItEnded(status, output, words, timeLimitMs);
+    outcome.said = words;
+    return outcome;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include "check_time_limit.h"
+#include "crash_guard.h"
 #include "file_times.h"
 
 namespace vorn_host {
@@ -49,31 +50,13 @@ std::uint64_t processorMs(HANDLE process) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(spentTime(kernel, user)).count();
 }
 
-const char* exceptionName(DWORD code) {
-    switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION:
-        return "access violation";
-    case EXCEPTION_STACK_OVERFLOW:
-        return "stack overflow";
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-        return "integer division by zero";
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-        return "illegal instruction";
-    case EXCEPTION_BREAKPOINT:
-        return "breakpoint";
-    case 0xC0000409:
-        return "stack buffer overrun";
-    default:
-        return "exception";
+check_outcome howItEnded(DWORD exitCode, const std::string& said) {
+    if (exitCode == static_cast<DWORD>(kExitModuleCrashed)) {
+        const std::string crash = crashNamedIn(said);
+        if (!crash.empty()) return check_outcome::failed(crash);
     }
-}
-
-check_outcome howItEnded(DWORD exitCode) {
-    char code[16];
-    std::snprintf(code, sizeof code, "0x%08lX", static_cast<unsigned long>(exitCode));
     if (exitCode >= 0xC0000000 || exitCode == EXCEPTION_BREAKPOINT) {
-        return check_outcome::failed(std::string("the check's process ended on exception ") + code + " (" +
-                                     exceptionName(exitCode) + ")");
+        return check_outcome::failed("the check's process ended on " + faultName(exitCode));
     }
     if (exitCode == 3) return check_outcome::failed("the check's process was aborted (exit 3)");
     return check_outcome::failed("the check's process ended without a result (exit " + std::to_string(exitCode) + ")");
@@ -81,7 +64,7 @@ check_outcome howItEnded(DWORD exitCode) {
 
 // A new empty file in the temporary folder, named by the system so that no other process
 // writes it; empty when none can be made.
-std::string newOutcomeFile() {
+std::string newTemporaryFile() {
     char folder[MAX_PATH];
     char file[MAX_PATH];
     if (!GetTempPathA(sizeof folder, folder) || !GetTempFileNameA(folder, "vhc", 0, file)) return "";
@@ -91,13 +74,19 @@ std::string newOutcomeFile() {
 // Starts the command line; 0, or the error of the last of a few tries. Under Wine's 32-bit mode
 // starting a process now and then fails for a moment (error 1359) while many start at once;
 // nothing has run then, so it is tried again after a pause.
-DWORD startProcess(std::string commandLine, PROCESS_INFORMATION& process) {
+DWORD startProcess(std::string commandLine, HANDLE said, PROCESS_INFORMATION& process) {
     const int kTries = 5;
     const DWORD kPauseMs = 200;
     DWORD error = 0;
     for (int attempt = 1; attempt <= kTries; ++attempt) {
         STARTUPINFOA startup{};
         startup.cb = sizeof startup;
+        if (said != INVALID_HANDLE_VALUE) {
+            startup.dwFlags = STARTF_USESTDHANDLES;
+            startup.hStdInput = INVALID_HANDLE_VALUE;
+            startup.hStdOutput = said;
+            startup.hStdError = said;
+        }
         if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
             return 0;
         }
@@ -115,14 +104,30 @@ LONG WINAPI endWithTheCode(EXCEPTION_POINTERS* exception) {
 // Starts this program with `arguments` (the first being what follows the program's own name),
 // adds --outcome-file with a file of this process's own, and waits for the outcome written there.
 check_outcome runCheckProcess(const std::vector<std::string>& arguments, unsigned timeLimitMs) {
-    const std::string outcomeFile = newOutcomeFile();
+    const std::string outcomeFile = newTemporaryFile();
     if (outcomeFile.empty()) return check_outcome::failed("cannot make a file for the check's outcome");
     std::string commandLine = quotedArgument(ownProgram());
     for (const std::string& argument : arguments) commandLine += " " + quotedArgument(argument);
     commandLine += " --outcome-file " + quotedArgument(outcomeFile);
+    // The child's standard output and error go to a file of their own, read back into the outcome.
+    const std::string saidFile = newTemporaryFile();
+    SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE said = saidFile.empty()
+                            ? INVALID_HANDLE_VALUE
+                            : CreateFileA(saidFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                          &inherited, CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY, nullptr);
     PROCESS_INFORMATION process{};
-    const DWORD startError = startProcess(commandLine, process);
+    const DWORD startError = startProcess(commandLine, said, process);
+    if (said != INVALID_HANDLE_VALUE) CloseHandle(said);
+    const auto readSaid = [&] {
+        std::ifstream in(saidFile, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        in.close();
+        if (!saidFile.empty()) std::remove(saidFile.c_str());
+        return text;
+    };
     if (startError != 0) {
+        readSaid();
         return check_outcome::failed("cannot start a process for the check (error " + std::to_string(startError) + ")");
     }
     CloseHandle(process.hThread);
@@ -149,9 +154,12 @@ check_outcome runCheckProcess(const std::vector<std::string>& arguments, unsigne
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     file.close();
     std::remove(outcomeFile.c_str());
-    if (!timedOut.empty()) return check_outcome::failed(timedOut);
-    if (text.empty()) return howItEnded(exitCode);
-    return decodeOutcome(text);
+    const std::string words = readSaid();
+    check_outcome outcome = !timedOut.empty() ? check_outcome::failed(timedOut)
+                            : text.empty()    ? howItEnded(exitCode, words)
+                                              : decodeOutcome(text);
+    outcome.said = words;
+    return outcome;
 }
 
 }  // namespace

@@ -9,7 +9,10 @@ TEST(CheckOutcome, EveryStatusAndItsTextsComeBackAsTheyWent) {
     for (const check_outcome& sent : {check_outcome::passed("11 allocation points"),
                                       check_outcome::failed("a crash \"quoted\"\nand more", "event 1 x\n"),
                                       check_outcome::skipped("not on this platform")}) {
-        const check_outcome read = decodeOutcome(encodeOutcome(sent));
+        check_outcome withReplay = sent;
+        withReplay.replay = " --fail-allocation 3";
+        const check_outcome read = decodeOutcome(encodeOutcome(withReplay));
+        EXPECT_EQ(read.replay, " --fail-allocation 3");
         EXPECT_EQ(read.status, sent.status);
         EXPECT_EQ(read.reason, sent.reason);
         EXPECT_EQ(read.session, sent.session);

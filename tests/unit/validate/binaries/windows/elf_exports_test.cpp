@@ -18,7 +18,7 @@ TEST(ElfExports, ElfExportsAreReadByTheLinuxBuildOnly) {
                                                 "ELF"),
                                     error)
                      .has_value());
-    EXPECT_EQ(error, "exports are read from Linux builds only");
+    EXPECT_EQ(error, "not a PE image, the only kind of module this build loads");
 }
 
 }  // namespace
