@@ -34,6 +34,9 @@ const char kRuleNonNullReturn[] = "non-null-return";
 const char kRuleControlNotOnPanel[] = "control-not-on-panel";
 const char kRuleFieldContainsApostrophe[] = "field-contains-apostrophe";
 const char kRuleSlowCallback[] = "slow-callback";
+// The session's own mistakes, said at their line: what no operator's panel could send.
+const char kRuleEventControlNotOnPanel[] = "event-control-not-on-panel";
+const char kRuleUnknownEventWord[] = "unknown-event-word";
 // The host calls the module on its operator-interface thread: a call over this is slow.
 const unsigned kSlowCallbackMs = 50;
 const char kRuleRouterNak[] = "router-nak";

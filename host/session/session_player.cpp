@@ -24,6 +24,27 @@ std::string callbackCode(int code) {
     return "callback code " + std::to_string(code);
 }
 
+// The words a host's panel sends as an event's command, beside the control's own properties.
+const char* const kHostEventWords[] = {"value", "press", "release", "alarm"};
+
+std::string hostEventWords() {
+    std::string words;
+    for (const char* word : kHostEventWords) words += (words.empty() ? "" : ", ") + std::string(word);
+    return words;
+}
+
+bool isHostEventWord(const std::string& word) {
+    for (const char* known : kHostEventWords) {
+        if (word == known) return true;
+    }
+    return false;
+}
+
+// An event text's command: up to its first '.' or '=', as the host reads it.
+std::string eventWord(const std::string& text) {
+    return text.substr(0, text.find_first_of(".="));
+}
+
 }  // namespace
 
 // A call into the module, to `callee` for the session's `line` (`what`): only allocations made
@@ -106,6 +127,7 @@ void session_player::perform(int index, instance& in, const session_action& acti
     char* returned = nullptr;
     switch (action.kind) {
     case action_kind::event: {
+        checkEvent(index, in, action);
         event_record event(action.panel, action.control, action.text);
         returned = intoModule(index, action.line, action.source, callbackCode(kCodeControlEvent),
                               [&] { return in.script->callback(event.record(), kCodeControlEvent); });
@@ -132,6 +154,22 @@ void session_player::perform(int index, instance& in, const session_action& acti
         return;
     }
     if (returned) m_report.breach(index, action.line, kRuleNonNullReturn, action.source);
+}
+
+// What no operator's panel could send is said at its line; the event is played all the same.
+void session_player::checkEvent(int index, const instance& in, const session_action& action) {
+    const panel_model& panels = in.host->panels();
+    if (!panels.lists(action.panel, action.control)) {
+        m_report.breach(
+            index, action.line, kRuleEventControlNotOnPanel,
+            action.source + ": no shown panel " + action.panel + " lists a control " + quoted(action.control));
+        return;
+    }
+    const std::string word = eventWord(action.text);
+    if (word.empty() || isHostEventWord(word) || panels.get(action.panel, action.control, word)) return;
+    m_report.breach(index, action.line, kRuleUnknownEventWord,
+                    action.source + ": " + quoted(word) + " is no event the host sends (" + hostEventWords() +
+                        ") nor a property of " + action.control);
 }
 
 void session_player::request(int index, instance& in, const session_action& action) {

@@ -64,6 +64,7 @@ private:
 
     void perform(int index, instance& in, const session_action& action);
     void request(int index, instance& in, const session_action& action);
+    void checkEvent(int index, const instance& in, const session_action& action);
     void deleteScript(int index, instance& in, int line);
     template <typename Call>
     auto intoModule(int index, int line, const std::string& what, const std::string& callee, Call call);

@@ -219,6 +219,13 @@ foreach(pair IN LISTS one_flaw_checks)
     EXPECT "FAIL ${check}: ${reason}" "13 checks: 12 passed, 1 failed, 0 skipped")
 endforeach()
 
+# Events no operator's panel could make are said at their own lines, and the run is not failed
+# for them; an event word that is the control's property is the panel's own.
+vorn_add_session(event_mistakes_are_said_at_their_lines ARGS ${router_module} ${failing}/event_mistakes.session
+  EXPECT "WARNING event-control-not-on-panel at line 3: event 1 Sorces value=7: no shown panel 1 lists a control \"Sorces\""
+         "WARNING unknown-event-word at line 4: event 1 Sources valeu=7: \"valeu\" is no event the host sends \\(value, press, release, alarm\\) nor a property of Sources"
+  REJECT "at line [56]:")
+
 # A module that crashes while a session is played is named, with the call and the session line,
 # and the run ends with its own status; what was shown before the crash is kept.
 vorn_add_session(a_module_that_crashes_is_named EXIT 4 ARGS $<TARGET_FILE:crash_module> ${failing}/crash_on_code_9.session

@@ -25,11 +25,16 @@ endif()
 if(NOT unasked MATCHES "written to ([^\n;]*vorn-host-reproducers-${SEED}-[^\n;]*\\.session);")
   message(FATAL_ERROR "no temporary folder named for the session:\n${unasked}")
 endif()
-if(NOT EXISTS "${CMAKE_MATCH_1}")
-  message(FATAL_ERROR "the session named is not there: ${CMAKE_MATCH_1}")
+# A Windows build under an emulator names a folder of its own drive letters, which is looked at
+# no further here.
+set(written "${CMAKE_MATCH_1}")
+if(NOT written MATCHES "^[A-Za-z]:")
+  if(NOT EXISTS "${written}")
+    message(FATAL_ERROR "the session named is not there: ${written}")
+  endif()
+  get_filename_component(temporary "${written}" DIRECTORY)
+  file(REMOVE_RECURSE "${temporary}")
 endif()
-get_filename_component(temporary "${CMAKE_MATCH_1}" DIRECTORY)
-file(REMOVE_RECURSE "${temporary}")
 
 # The same seed, the same run, but for where the session went.
 string(REGEX REPLACE "written to [^\n]*" "" unasked_run "${unasked}")
@@ -39,10 +44,11 @@ if(NOT unasked_run STREQUAL named_run)
 endif()
 
 # The command printed, run as printed.
-if(NOT named MATCHES "written to ${reproducers}/${CHECK}-${SEED}\\.session; run: vorn-host ([^\n]*)")
+if(NOT named MATCHES "written to ${reproducers}[/\\]${CHECK}-${SEED}\\.session; run: vorn-host ([^\n]*)")
   message(FATAL_ERROR "the session is not in ${reproducers}, or no command is printed:\n${named}")
 endif()
-separate_arguments(replay UNIX_COMMAND "${CMAKE_MATCH_1}")
+string(REPLACE "\\" "/" replay "${CMAKE_MATCH_1}")
+separate_arguments(replay UNIX_COMMAND "${replay}")
 execute_process(COMMAND ${HOST} ${replay} --quiet WORKING_DIRECTORY ${WORK} OUTPUT_VARIABLE out ERROR_VARIABLE err
                 RESULT_VARIABLE status)
 if(NOT status EQUAL REPLAY_EXIT OR NOT "${out}${err}" MATCHES "${REPLAYED}")
