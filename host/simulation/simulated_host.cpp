@@ -25,20 +25,22 @@ bool quotesBalance(const std::string& text) {
 
 // A quoted field opens after a blank and closes before a blank or the line's end: a quote
 // inside a field that is followed by anything else is an apostrophe of the field's text, which
-// the host reads as the field's end.
-bool fieldHoldsApostrophe(const std::string& line) {
+// the host reads as the field's end. The line with every such apostrophe left out.
+std::string withoutApostrophesInFields(const std::string& line) {
+    std::string kept;
     bool inField = false;
     for (size_t i = 0; i < line.size(); ++i) {
-        if (line[i] != '\'') continue;
-        if (!inField) {
-            inField = true;
-        } else if (i + 1 == line.size() || line[i + 1] == ' ') {
-            inField = false;
-        } else {
-            return true;
-        }
+        const bool quote = line[i] == '\'';
+        const bool closes = i + 1 == line.size() || line[i + 1] == ' ';
+        if (quote && inField && !closes) continue;
+        if (quote) inField = !inField;
+        kept += line[i];
     }
-    return false;
+    return kept;
+}
+
+bool fieldHoldsApostrophe(const std::string& line) {
+    return withoutApostrophesInFields(line).size() != line.size();
 }
 
 }  // namespace
@@ -94,6 +96,7 @@ char* simulated_host::perform(const std::string& line) {
     if (fieldHoldsApostrophe(line)) {
         m_report.moduleSends(m_instance, line, nullptr);
         breach(kRuleFieldContainsApostrophe, line);
+        checkPastApostrophes(line);
         return nullptr;
     }
     const std::optional<command_text> command = splitCommandText(line);
@@ -315,6 +318,22 @@ void simulated_host::tellLink(long device, const router_link& link, bool up) {
 
 std::vector<vorn_tcp*> simulated_host::routerConnections() const {
     return m_routers ? m_routers->openConnections() : std::vector<vorn_tcp*>{};
+}
+
+// A line whose field holds an apostrophe is not performed, but the control it names, read as if
+// its apostrophes were text, is checked all the same: what else is wrong with it is still said.
+void simulated_host::checkPastApostrophes(const std::string& line) {
+    const std::optional<command_text> command = splitCommandText(withoutApostrophesInFields(line));
+    if (!command) return;
+    if (command->word == kTextPutCommand.word) {
+        if (const fields_of fields = command->fieldsShaped(kTextPutCommand.fields)) {
+            checkOnPanel((*fields)[1], (*fields)[2], line);
+        }
+    } else if (command->word == kTextGetCommand.word) {
+        if (const fields_of fields = command->fieldsShaped(kTextGetCommand.fields)) {
+            checkOnPanel((*fields)[0], (*fields)[1], line);
+        }
+    }
 }
 
 void simulated_host::checkOnPanel(const std::string& panel, const std::string& control, const std::string& line) {

@@ -95,6 +95,7 @@ private:
     void breach(const char* rule, const std::string& detail);
     // A TP or TG must name a control that the shown panel file lists.
     void checkOnPanel(const std::string& panel, const std::string& control, const std::string& line);
+    void checkPastApostrophes(const std::string& line);
     // Makes the route in the simulator, or on the real router that the device is linked to.
     void connectRoute(long device, long source, long destination, const std::string& line);
     // The table and the names show what the router reported, not what was asked.

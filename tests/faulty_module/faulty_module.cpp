@@ -40,6 +40,8 @@ public:
             send("TP 'a=b' '1' 'x");
         } else if (request == "apostrophe") {
             send("TP 'a=it's' '1' 'Sources'");
+        } else if (request == "apostrophe-off-panel") {
+            send("TP 'a=it's' '1' 'Sorces'");
         } else if (request == "not-on-panel") {
             send("TP 'a=1' '1' 'NotOnThePanel'");
         } else if (request == "slow") {

@@ -62,6 +62,11 @@ vorn_add_session(faulty_module_breaches_are_reported EXIT 1
          "BREACH command-after-detach at line 17" "BREACH detach-twice at line 18"
          "WARNING field-contains-apostrophe at line 14" "WARNING control-not-on-panel at line 15"
          "WARNING slow-callback at line 16: request slow took [0-9]+ ms")
+vorn_add_session(an_apostrophe_hides_no_other_warning ARGS $<TARGET_FILE:faulty_module> ${failing}/apostrophe_off_panel.session --quiet
+  EXPECT "WARNING field-contains-apostrophe at line 2: request apostrophe-off-panel: TP 'a=it's' '1' 'Sorces'"
+         "WARNING control-not-on-panel at line 2: request apostrophe-off-panel: TP 'a=it's' '1' 'Sorces'"
+         "WARNING field-contains-apostrophe at line 3"
+  REJECT "control-not-on-panel at line 3")
 vorn_add_session(rule_severities_are_set_on_the_command_line EXIT 1
   ARGS $<TARGET_FILE:faulty_module> ${failing}/contract_breaches.session --quiet
        --rule unknown-command=ignore --rule reply-handed-back-twice=warning
