@@ -138,7 +138,15 @@ vorn_add_session(version ARGS --version EXPECT "(^|\n)vorn-host ${PROJECT_VERSIO
 # module as a status and is raised inside the module's own frames.
 vorn_add_session(validate_router ARGS validate ${router_module} --timeout ${VORN_CHECK_TIMEOUT_MS}
   EXPECT "PASS exports-only-factory" "PASS allocation-failure: [^\n]*\\(11 allocation points"
-         "13 checks: 13 passed, 0 failed, 0 skipped")
+         "13 checks: 13 passed, 0 failed, 0 skipped"
+  REJECT "out of memory" "said")
+# What the module says of the memory the sweep refused it is shown when asked for. On Linux, where
+# the module's trace is its standard error (a Windows DLL writes it to the debugger).
+if(NOT WIN32)
+  vorn_add_session(validate_verbose_shows_what_passing_checks_said
+    ARGS validate ${router_module} --include allocation-failure --verbose --timeout ${VORN_CHECK_TIMEOUT_MS}
+    EXPECT "PASS allocation-failure: [^\n]*\n     its process said \\(the last 20 of [0-9]+ lines\\):\r?\n       out of memory in callback code 3")
+endif()
 vorn_add_session(validate_list ARGS validate --list EXPECT "instances-separate" "random-session")
 # The string library exports its classes and no factory: read from a DLL's export table on
 # Windows, from the dynamic symbols elsewhere.

@@ -1,6 +1,7 @@
 // Checks of the module's memory, through the allocator this host puts under it: the process's
 // operator new, and the module's own imports of the C allocation functions. A Windows DLL with
 // a static C runtime imports none, and there these checks are skipped.
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -157,8 +158,12 @@ check_outcome checkAllocationFailure(const check_context& context) {
     };
     for (unsigned long n = 1; n <= kMostAllocationPoints; ++n) {
         const check_outcome alone = isolated(n, failing::one);
+        // What the module said of the memory it was refused goes to this check's own process's
+        // standard error, shown with validate --verbose.
+        std::cerr << alone.said;
         if (alone.status != check_status::pass) return failedAt(n, failing::one, alone);
         const check_outcome onwards = isolated(n, failing::fromThenOn);
+        std::cerr << onwards.said;
         if (onwards.status != check_status::pass) return failedAt(n, failing::fromThenOn, onwards);
         if (alone.reason != kReached) {
             return check_outcome::passed(std::to_string(n - 1) +
