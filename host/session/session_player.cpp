@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <set>
 #include <sstream>
 
 #include "contract_rules.h"
@@ -80,7 +81,8 @@ session_player::session_player(load_vorn_client_script_fn factory, const player_
       m_factoryMayFail(options.factoryMayFail),
       m_slowCallbackMs(options.slowCallbackMs),
       m_recorder(options.recorder),
-      m_crashes(options.crashes) {
+      m_crashes(options.crashes),
+      m_routers(options.routers) {
     report.labelInstances(options.instances > 1);
     m_instances.resize(static_cast<size_t>(options.instances));
     for (size_t i = 0; i < m_instances.size(); ++i) {
@@ -282,6 +284,23 @@ void session_player::finish() {
         std::ostringstream table;
         in.host->router().print(table);
         m_report.hostState(table.str());
+    }
+    sayUnroutedLinks();
+}
+
+// A router linked for a device that no take named got nothing: said at the end, with the
+// devices the module did route, since the likely cause is a device number that differs.
+void session_player::sayUnroutedLinks() {
+    if (!m_routers) return;
+    std::set<long> routed;
+    for (const instance& in : m_instances)
+        routed.insert(in.host->devicesTaken().begin(), in.host->devicesTaken().end());
+    std::string others;
+    for (long device : routed) others += (others.empty() ? "" : ", ") + std::to_string(device);
+    for (const auto& [device, link] : m_routers->all()) {
+        if (routed.count(device)) continue;
+        m_report.note("no take named device " + std::to_string(device) + ", whose router --router links: that router " +
+                      "was sent nothing" + (others.empty() ? "" : " (the module routed device " + others + ")"));
     }
 }
 

@@ -70,6 +70,7 @@ private:
     auto intoModule(int index, int line, const std::string& what, const std::string& callee, Call call);
     void check(int index, instance& in, const session_action& expectation);
     void closeExpectations();
+    void sayUnroutedLinks();
 
     session_report& m_report;
     std::vector<instance> m_instances;
@@ -79,6 +80,7 @@ private:
     unsigned m_slowCallbackMs;
     session_recorder* m_recorder;
     crash_guard* m_crashes;
+    const router_links* m_routers;
 };
 
 }  // namespace vorn_host

@@ -245,6 +245,7 @@ void simulated_host::printState(std::ostream& out) const {
 }
 
 void simulated_host::connectRoute(long device, long source, long destination, const std::string& line) {
+    m_devicesTaken.insert(device);
     router_link* link = m_routers ? m_routers->linkFor(device) : nullptr;
     if (!link) {
         m_router.connect(device, source, destination);

@@ -55,6 +55,8 @@ public:
     std::chrono::steady_clock::duration hostTime() const { return m_hostTime; }
     void printState(std::ostream& out) const;
     const router_model& router() const { return m_router; }
+    // The devices that the script's takes (RC) have named, linked to a router or not.
+    const std::set<long>& devicesTaken() const { return m_devicesTaken; }
     // Takes in what the real routers sent of their own accord (another controller's routes,
     // renamed ports), waiting at most `waitMs` on each; true when any of it changed.
     bool takeRouterReports(unsigned waitMs);
@@ -113,6 +115,7 @@ private:
 
     panel_model m_panels;
     router_model m_router;
+    std::set<long> m_devicesTaken;
     std::set<long> m_runningTimers;
     std::vector<std::string> m_received;
     ownership_ledger m_ledger;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "reported_link.h"
+#include "router_links.h"
 #include "session.h"
 #include "session_player.h"
 #include "session_report.h"
@@ -104,3 +106,56 @@ TEST(SessionPlayer, FinishingTwiceShowsTheEndStateOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A script that routes device 12 on timer 1.
+class routing_script final : public vorn_native_script {
+public:
+    explicit routing_script(vorn_host_command* host) : m_host(host) {}
+    ~routing_script() { m_host->hostCommand("AS", kHostPerform); }
+    char* callback(void* param, int code) override {
+        if (code == kCodeTimer && vorn_number_in(param) == 1) m_host->hostCommand("RC 12 7 3 ',' 0", kHostPerform);
+        return nullptr;
+    }
+
+private:
+    vorn_host_command* m_host;
+};
+
+vorn_client_callback* routingScript(vorn_host_command* host, const char*) {
+    return new routing_script(host);
+}
+
+// The notes at the end of a session played with routers linked for `devices`.
+std::vector<std::string> endNotes(const std::vector<long>& devices, const std::string& sessionText) {
+    router_links routers;
+    for (long device : devices) routers.attach(device, std::make_unique<reported_link>());
+    std::ostringstream out;
+    session_report report(out, output_mode::quiet);
+    {
+        player_options options;
+        options.routers = &routers;
+        session_player player(routingScript, options, report);
+        play(player, sessionText);
+        player.finish();
+    }
+    std::vector<std::string> notes;
+    for (const auto& entry : report.entries()) {
+        if (entry.kind == "note" && entry.text.rfind("no take", 0) == 0) notes.push_back(entry.text);
+    }
+    return notes;
+}
+
+}  // namespace
+
+TEST(SessionPlayerRouters, ALinkedRouterNoTakeNamedIsSaidAtTheEnd) {
+    EXPECT_EQ(endNotes({7}, "timer 1\n"),
+              (std::vector<std::string>{"no take named device 7, whose router --router links: that router was sent "
+                                        "nothing (the module routed device 12)"}));
+    EXPECT_EQ(endNotes({7, 12}, "timer 1\n").size(), 1u);
+    EXPECT_TRUE(endNotes({12}, "timer 1\n").empty());
+    EXPECT_EQ(endNotes({12}, "timer 2\n"),
+              (std::vector<std::string>{"no take named device 12, whose router --router links: that router was sent "
+                                        "nothing"}));
+}
