@@ -18,7 +18,7 @@
 // members marked VORN_STRING_API below and nothing else: the public members a script calls and
 // the primitives under the inline ones. The private helpers stay inside the library, free to
 // change. The list each shipped library exports is kept
-// with its sources (vorn_string/exports/), and a test holds the built library to it.
+// with its sources (vorn_string/exports.txt), and a test holds the built library to it.
 //
 //   vorn_string name("Sources");            // inline: throws std::bad_alloc here, in the caller
 //   vorn_string line = name.arg(7, 0, 0, 10);

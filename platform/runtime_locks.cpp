@@ -10,8 +10,8 @@
 // Those locks keep their storage until they are destroyed, which the runtime never does: each
 // one a lock gets is noted here, and unloading the DLL destroys them all.
 //
-// The module is linked with --wrap for both functions (vorn_add_script_module), which sends the
-// runtime's calls here; __real_ names the runtime's own.
+// Every DLL that links vorn_library_entry (platform/CMakeLists.txt) is linked with --wrap for both
+// functions, which sends the runtime's calls here; __real_ names the runtime's own.
 #include <cerrno>
 
 #include <windows.h>
