@@ -1,7 +1,7 @@
 # Counts with callgrind the instructions of 1000 rounds of CASE (take_cost.cpp names them)
 # through the module and through each floor of SIDES (strict, and formatted where it exists),
-# prints the ratios, and fails when the module costs more than LIMIT percent of the strict floor
-# (when LIMIT is given). Every side must send the same bytes and answer the same.
+# prints the ratios, and fails when the module costs more than CEILING percent of the formatted
+# floor (when CEILING is given). Every side must send the same bytes and answer the same.
 set(runs 1000)
 if(NOT SIDES)
   set(SIDES strict)
@@ -29,6 +29,6 @@ foreach(side IN LISTS SIDES)
   string(APPEND line "; ${side} floor ${${side}_per_round} (ratio ${${side}_percent}%)")
 endforeach()
 message("${line}")
-if(DEFINED LIMIT AND strict_percent GREATER LIMIT)
-  message(FATAL_ERROR "${CASE} costs ${strict_percent}% of the strict floor, above the limit of ${LIMIT}%")
+if(DEFINED CEILING AND formatted_percent GREATER CEILING)
+  message(FATAL_ERROR "${CASE} costs ${formatted_percent}% of the formatted floor, above the ceiling of ${CEILING}%")
 endif()

@@ -26,8 +26,8 @@ void Router::controlCallback(control_event& event) {
 void Router::take() {
     if (!deviceNumber || !selectedSource || !selectedDestination) return;
     routerConnect(*deviceNumber, *selectedSource, *selectedDestination, "", false);
-    sendCommand(kClearSourceSelection);
-    sendCommand(kClearDestinationSelection);
+    textPut(kSourceSelectionProperty, kClearedSelection, kRouterPanelText, kSourceList);
+    textPut(kDestinationSelectionProperty, kClearedSelection, kRouterPanelText, kDestinationList);
 }
 
 int Router::recordCallback(host_record&) {

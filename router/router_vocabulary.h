@@ -1,6 +1,5 @@
 #pragma once
 // The names of the Router panel and of what it says to the host.
-#include "fixed_command.h"
 #include "text_view.h"
 
 // Panel and controls. Numbers travel as their decimal texts; the panel's is also compared as a
@@ -8,24 +7,17 @@
 constexpr char kRouterPanelText[] = "1";
 constexpr int kRouterPanel = decimalValue(kRouterPanelText);
 const int kTakeButton = 500;
-constexpr char kClearedSelection[] = "0";
+const char kClearedSelection[] = "0";
 const char kPanelFile[] = "p1.vorn_ui";
-constexpr char kSourceList[] = "Sources";
-constexpr char kDestinationList[] = "Destinations";
+const char kSourceList[] = "Sources";
+const char kDestinationList[] = "Destinations";
 
 // Properties.
 const char kTakeButtonColourProperty[] = "colour.background";
 const char kTakeButtonColour[] = "#FF9934";
-constexpr char kSourceSelectionProperty[] = "index";
-constexpr char kDestinationSelectionProperty[] = "selected";
+const char kSourceSelectionProperty[] = "index";
+const char kDestinationSelectionProperty[] = "selected";
 const char kDeviceProperty[] = "device";
-
-// What a take sends after the route: both lists' selections cleared, filled when the module is
-// compiled.
-constexpr auto kClearSourceSelection =
-    fixedTextPut(kSourceSelectionProperty, kClearedSelection, kRouterPanelText, kSourceList);
-constexpr auto kClearDestinationSelection =
-    fixedTextPut(kDestinationSelectionProperty, kClearedSelection, kRouterPanelText, kDestinationList);
 
 // Parameter requests and their answers.
 const char kReturnRequest[] = "return";

@@ -1,5 +1,37 @@
 #include "filled_text.h"
 
+namespace {
+
+// Copies a field's `length` characters and returns where the first line break among them
+// stands, or `length` when there is none.
+unsigned copyLookingForLineBreak(char* to, const char* from, unsigned length) {
+    for (unsigned i = 0; i < length; ++i) {
+        const char c = from[i];
+        to[i] = c;
+        // Both line breaks are below '\r'+1: most characters take the first test only.
+        if (static_cast<unsigned char>(c) <= '\r' && (c == '\n' || c == '\r')) {
+            std::memcpy(to + i + 1, from + i + 1, length - i - 1);
+            return i;
+        }
+    }
+    return length;
+}
+
+// Copies a field to `to`, which stands at `offset` in the text, and returns its length. Where the
+// field brings the text's first line break, `lineBreakAt` records where it stands in the text.
+unsigned copyField(char* to, const text_view& field, unsigned offset, unsigned& lineBreakAt) {
+    const unsigned length = field.length();
+    if (field.digitsOnly()) {
+        std::memcpy(to, field.data(), length);
+        return length;
+    }
+    const unsigned at = copyLookingForLineBreak(to, field.data(), length);
+    if (at < length && lineBreakAt == kNoLineBreak) lineBreakAt = offset + at;
+    return length;
+}
+
+}  // namespace
+
 // Most command lines fit the object's own storage and number their placeholders from 1 without
 // gaps: they are written there in one pass. A format with gaps is written again with each field
 // at its rank, and a line that does not fit is written again into storage of its size.
@@ -68,7 +100,7 @@ unsigned filled_text::fill(const char* format, std::initializer_list<text_view> 
         }
         const text_view& text = field[index];
         const unsigned fieldLength = text.length();
-        if (length + fieldLength <= capacity) filled_text_copy::copyField(out + length, text, length, lineBreakAt);
+        if (length + fieldLength <= capacity) copyField(out + length, text, length, lineBreakAt);
         length += fieldLength;
         ++p;
     }

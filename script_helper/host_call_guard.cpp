@@ -3,7 +3,16 @@
 #include <cstdio>
 
 #include "debug_output.h"
-#include "command_texts.h"
+
+namespace {
+
+// A host call that failed inside the module: "out of memory in callback code 3".
+const char kOutOfMemoryTrace[] = "out of memory";
+const char kFailureTrace[] = "failure";
+const char kFailedCallTrace[] = "%s in %s";
+const char kFailedCallWithCodeTrace[] = "%s in %s code %d";
+
+}  // namespace
 
 void traceFailedHostCall(const host_entry& entry, bool outOfMemory) noexcept {
     char text[96];

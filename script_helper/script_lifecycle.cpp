@@ -1,6 +1,6 @@
 // Creation and end of a script object, and the handlers the base provides.
-#include "command_texts.h"
 #include "host_call_guard.h"
+#include "vorn_boundary_words.h"
 #include "vorn_script_helper.h"
 
 // The script base's signature, twice, in initialised data: tools that inspect a module read
@@ -30,7 +30,7 @@ vorn_script_helper::~vorn_script_helper() {
 }
 
 void vorn_script_helper::hostDetach() {
-    if (hostLink) hostLink->hostCommand(kHostDetach, kHostPerform);
+    if (hostLink) hostLink->hostCommand(kHostDetachCommand.word, kHostPerform);
 }
 
 void vorn_script_helper::wordCallback(int&) {}

@@ -2,7 +2,6 @@
 // The script base: what every panel script module is built on. A concrete script derives from
 // vorn_script_helper, overrides the pure handlers and acts through the senders below.
 #include "decimal_text.h"
-#include "fixed_command.h"
 #include "message_records.h"
 #include "text_view.h"
 #include "vorn_client_callback.h"
@@ -56,11 +55,6 @@ protected:
     void routerConnect(int device, int source, int destination, text_view extra, bool flag);
     // "ET id"
     void timerStop(int id);
-    // A command filled when the module was compiled (fixed_command.h).
-    template <unsigned Size>
-    void sendCommand(const fixed_command<Size>& command) {
-        sendFixed(command.text, command.lineBreakAt);
-    }
 
     // Queries. The host's reply is copied and handed back exactly once with code 5; a null
     // reply is never handed back.
@@ -95,7 +89,6 @@ private:
     // Sends `text` with code 0 and returns the host's reply; null when there is no host, and
     // when a field brought a line break into the text, which is then traced instead.
     char* send(const filled_text& text);
-    void sendFixed(const char* text, unsigned lineBreakAt);
     char* dispatch(void* param, int code);
     char* answerRequest(const char* text);
     void dispatchControlEvent(const host_control_event* record);

@@ -12,7 +12,6 @@ public:
     using vorn_script_helper::alarmHandling;
     using vorn_script_helper::panelShow;
     using vorn_script_helper::routerConnect;
-    using vorn_script_helper::sendCommand;
     using vorn_script_helper::textPut;
     using vorn_script_helper::timerStop;
     using vorn_script_helper::vorn_script_helper;

@@ -158,49 +158,6 @@ TEST(CommandSenders, ALineBreakInAFieldIsTracedNotSent) {
     EXPECT_EQ(host.commands, std::vector<std::string>{"TP 'alarm=it's' '1' 'alm_a'"});
 }
 
-// Commands filled when the module is compiled read exactly as the senders make them at run time.
-TEST(FixedCommands, ReadAsTheSendersMakeThemAtRunTime) {
-    static constexpr char kProperty[] = "index", kValue[] = "0", kPanel[] = "1", kControl[] = "Sources";
-    static constexpr auto kFixed = fixedTextPut(kProperty, kValue, kPanel, kControl);
-    static constexpr auto kPlaceholders = fixedTextPut(kAllPlaceholders, "", "%2", "it's");
-    const auto fixedAndRunTime = [](test_script& s) {
-        s.sendCommand(kFixed);
-        s.textPut(kProperty, kValue, kPanel, kControl);
-        s.sendCommand(kPlaceholders);
-        s.textPut(kAllPlaceholders, "", "%2", "it's");
-    };
-    const std::vector<std::string> sent = sentBy("", fixedAndRunTime);
-    ASSERT_EQ(sent.size(), 4u);
-    EXPECT_EQ(sent[0], "TP 'index=0' '1' 'Sources'");
-    EXPECT_EQ(sent[0], sent[1]);
-    EXPECT_EQ(sent[2], sent[3]);
-    EXPECT_EQ(kFixed.length, sent[0].size());
-}
-
-TEST(FixedCommands, FillAsTheOnePassFillerDoes) {
-    static constexpr auto kFilled = fixedCommand("A %1 %1 %0 %9 % %2 %", "x", "%1");
-    EXPECT_STREQ(kFilled.text, "A x x %0 %9 % %1 %");
-    static constexpr auto kGaps = fixedCommand("%3 %5 %3 %9", "x", "y");
-    EXPECT_STREQ(kGaps.text, "x y x %9");
-    static constexpr auto kEmpty = fixedCommand("ET %1", "");
-    EXPECT_STREQ(kEmpty.text, "ET ");
-}
-
-TEST(FixedCommands, ALineBreakIsTracedNotSent) {
-    static constexpr auto kBroken = fixedTextPut("alarm", "1\nAS", "1", "alm_a");
-    recording_host host;
-    test_script script(&host, "");
-    captureDebugOutput();
-    script.sendCommand(kBroken);
-    EXPECT_EQ(capturedDebugOutput(), "command not sent, a field holds a line break: TP 'alarm=1\n");
-    EXPECT_TRUE(host.commands.empty());
-
-    test_script detached(nullptr, "");
-    captureDebugOutput();
-    detached.sendCommand(kBroken);
-    EXPECT_EQ(capturedDebugOutput(), "");
-}
-
 // The filler itself, where the senders cannot reach: placeholders beyond the fields it was
 // given stay as they are, and nothing past the last field is read.
 TEST(FilledText, PlaceholdersBeyondTheFieldsStayAsTheyAre) {
@@ -222,61 +179,37 @@ TEST(FilledText, OnlyTheNineDigitsMakeAPlaceholder) {
     EXPECT_STREQ(filled_text("%:", {"a", "b", "c", "d", "e", "f", "g", "h", "i"}).text(), "%:");
 }
 
-// A format compiled with the module gives the text the run-time filler gives, with the same
-// length and the same first line break, whatever its placeholders and fields: in and beyond
-// the object's own storage, a placeholder at either end, gaps, repeats and a '%' of its own.
-TEST(FilledText, ACompiledFormatGivesTheTextOfTheRunTimeFiller) {
-    static const char kEnds[] = "%1 middle %2";
-    static const char kGaps[] = "[%3|%5|%3]";
-    static const char kOwnPercents[] = "100% %0 %% %1%";
-    static const char kBeyond[] = "%1 %2 %3";
-    static const char kNone[] = "no placeholder";
-    static const char kEmpty[] = "";
-    const std::string atTheEdge(filled_text::kInlineText - 10, 'e');  // "%1 middle %2" fills it exactly
-    const std::string overTheEdge = atTheEdge + "o";
-    const std::string longField(300, 'L');
-    const struct {
-        const compiled_format format;
-        const char* runTime;
-        std::vector<std::string> fields;
-    } cases[] = {
-        {compiledFormat(kEnds), kEnds, {"a", "b"}},
-        {compiledFormat(kEnds), kEnds, {atTheEdge, ""}},
-        {compiledFormat(kEnds), kEnds, {overTheEdge, ""}},
-        {compiledFormat(kEnds), kEnds, {longField, longField}},
-        {compiledFormat(kEnds), kEnds, {"x\ny", "\rz"}},
-        {compiledFormat(kGaps), kGaps, {"first", "second\n"}},
-        {compiledFormat(kOwnPercents), kOwnPercents, {"f"}},
-        {compiledFormat(kBeyond), kBeyond, {"only"}},
-        {compiledFormat(kBeyond), kBeyond, {}},
-        {compiledFormat(kNone), kNone, {"unused"}},
-        {compiledFormat(kEmpty), kEmpty, {}},
-    };
-    for (const auto& c : cases) {
-        std::vector<text_view> views;
-        for (const std::string& field : c.fields) views.push_back(field.c_str());
-        const auto fill = [&](const auto& format) {
-            switch (views.size()) {
-            case 0:
-                return std::make_unique<filled_text>(format, std::initializer_list<text_view>{});
-            case 1:
-                return std::make_unique<filled_text>(format, std::initializer_list<text_view>{views[0]});
-            default:
-                return std::make_unique<filled_text>(format, std::initializer_list<text_view>{views[0], views[1]});
-            }
-        };
-        const auto compiled = fill(c.format);
-        const auto runTime = fill(c.runTime);
-        EXPECT_STREQ(compiled->text(), runTime->text()) << c.runTime;
-        EXPECT_EQ(compiled->length(), runTime->length()) << c.runTime;
-        EXPECT_EQ(compiled->lineBreakAt(), runTime->lineBreakAt()) << c.runTime;
+// A line of exactly the object's own size is written there whole, and one more character makes
+// the line go to storage of its size: nothing is cut at the edge.
+TEST(FilledText, ALineOfExactlyTheObjectsOwnSizeStaysInIt) {
+    const std::string atTheEdge(filled_text::kInlineText - 4, 'e');  // "<%1|>" adds 3, and "x" 1
+    for (const std::string& field : {atTheEdge, atTheEdge + "o"}) {
+        const filled_text text("<%1|%2>", {field.c_str(), "x"});
+        EXPECT_EQ(std::string(text.text()), "<" + field + "|x>");
+        EXPECT_EQ(text.length(), field.size() + 4);
     }
 }
 
-// A number's digits are copied without a look for line breaks; any other field is looked at.
-TEST(FilledText, ACompiledFormatNotesTheFirstLineBreakAFieldBrings) {
-    static const char kLine[] = "TP '%1=%2' '%3'";
-    const filled_text text(compiledFormat(kLine), {decimal_number(-12), "a\rb", "c\n"});
+// A field's first line break is noted where it stands in the text; a number's digits hold none.
+TEST(FilledText, NotesTheFirstLineBreakAFieldBrings) {
+    const filled_text text("TP '%1=%2' '%3'", {decimal_number(-12), "a\rb", "c\n"});
     EXPECT_STREQ(text.text(), "TP '-12=a\rb' 'c\n'");
     EXPECT_EQ(text.lineBreakAt(), 9u);
+    EXPECT_EQ(filled_text("ET %1", {decimal_number(7)}).lineBreakAt(), kNoLineBreak);
+}
+
+// What a command's format is held to when the module is compiled: "%1" to "%N" for its N fields,
+// each at least once, and no other '%'.
+TEST(FilledText, ACommandFormatNumbersItsFieldsFromOne) {
+    static_assert(numbersItsFields("TP '%1=%2' '%3' '%4'", 4), "the format of TP");
+    EXPECT_TRUE(numbersItsFields("ET %1", 1));
+    EXPECT_TRUE(numbersItsFields("%2 %1 %2", 2));
+    EXPECT_TRUE(numbersItsFields("AS", 0));
+    EXPECT_FALSE(numbersItsFields("ET %1", 2));    // a field without its placeholder
+    EXPECT_FALSE(numbersItsFields("%1 %2", 1));    // a placeholder beyond the fields
+    EXPECT_FALSE(numbersItsFields("%1 %3", 3));    // a gap
+    EXPECT_FALSE(numbersItsFields("%1 %0", 1));    // "%0" is no placeholder
+    EXPECT_FALSE(numbersItsFields("100% %1", 1));  // a '%' of its own
+    EXPECT_FALSE(numbersItsFields("%1 %", 1));     // a '%' at the end
+    EXPECT_TRUE(numbersItsFields("%1%2%3%4%5%6%7%8%9", 9));
 }
