@@ -9,14 +9,14 @@ Router::Router(vorn_host_command* host, const char* path) : vorn_script_helper(h
 
 Router::~Router() = default;
 
-// The event's texts are only compared and read as numbers: they are read in place.
 void Router::controlCallback(control_event& event) {
-    if (!event.panelDenotes(kRouterPanel)) return;
-    if (event.idNumber() == kTakeButton) {
+    if (!(event.panel() == kRouterPanel)) return;
+    const vorn_string id = event.id();
+    if (static_cast<int>(id) == kTakeButton) {
         take();
-    } else if (event.idEquals(kSourceList)) {
+    } else if (id == kSourceList) {
         selectedSource = event.valueNumber();
-    } else if (event.idEquals(kDestinationList)) {
+    } else if (id == kDestinationList) {
         selectedDestination = event.valueNumber();
     }
 }
@@ -34,20 +34,20 @@ int Router::recordCallback(host_record&) {
     return 0;
 }
 
-// The request's texts are read in place; only an answer or a name to keep is copied.
 vorn_string Router::parameterCallback(parameter_request& request) {
-    if (request.commandEquals(kDeviceRequest)) {
+    const vorn_string command = request.command();
+    if (command == kDeviceRequest) {
         setDevice(request.valueNumber());
         return vorn_string();
     }
-    if (request.commandEquals(kReturnRequest)) return answerReturn(request.value());
-    if (request.commandEquals(kInstanceRequest)) {
+    if (command == kReturnRequest) return answerReturn(request.value());
+    if (command == kInstanceRequest) {
         const vorn_string value = request.value();
         if (value != instanceName) instanceName = value;
         return vorn_string();
     }
-    if (request.commandEquals(kEventsRequest)) return oneLineAnswer(kEventsAnswer);
-    if (request.commandEquals(kCommandsRequest)) return oneLineAnswer(kCommandsAnswer);
+    if (command == kEventsRequest) return oneLineAnswer(kEventsAnswer);
+    if (command == kCommandsRequest) return oneLineAnswer(kCommandsAnswer);
     return vorn_string();
 }
 

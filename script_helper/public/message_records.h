@@ -26,12 +26,8 @@ public:
     vorn_string command() const;
     vorn_string value() const;
 
-    // The same texts read in place, for a script that only compares them or reads a number:
-    // each answers as the string library's operator would on the accessor's copy.
-    bool panelDenotes(int number) const;    // panel() == number
-    bool idEquals(const char* text) const;  // id() == text
-    int idNumber() const;                   // int(id())
-    int valueNumber() const;                // int(value())
+    // int(value()): the value read as the string library reads a number.
+    int valueNumber() const;
 
 private:
     const char* eventValue() const;
@@ -47,10 +43,8 @@ public:
     vorn_string command() const;
     vorn_string value() const;
 
-    // The same texts read in place, answering as the string library's operators would on the
-    // accessors' copies.
-    bool commandEquals(const char* text) const;  // command() == text
-    int valueNumber() const;                     // int(value())
+    // int(value()): the value read as the string library reads a number.
+    int valueNumber() const;
 
 private:
     const parsed_message* m_message;

@@ -137,7 +137,7 @@ vorn_add_session(version ARGS --version EXPECT "(^|\n)vorn-host ${PROJECT_VERSIO
 # table; on 32-bit Windows a failed allocation in the string library's DLL comes back to the
 # module as a status and is raised inside the module's own frames.
 vorn_add_session(validate_router ARGS validate ${router_module} --timeout ${VORN_CHECK_TIMEOUT_MS}
-  EXPECT "PASS exports-only-factory" "PASS allocation-failure: [^\n]*\\(11 allocation points"
+  EXPECT "PASS exports-only-factory" "PASS allocation-failure: [^\n]*\\(15 allocation points"
          "13 checks: 13 passed, 0 failed, 0 skipped"
   REJECT "out of memory" "said")
 # What the module says of the memory the sweep refused it is shown when asked for. On Linux, where

@@ -122,50 +122,16 @@ TEST(MessageParser, TheRecordReadsItsOwnCopyNotTheCallersText) {
     EXPECT_STREQ(message.record().command, "command");
 }
 
-// Scripts read event texts in place instead of copying them; each reading must answer exactly
-// as the string library does on a copy of the same text.
-TEST(ControlEventReadings, AgreeWithTheStringLibrarysOperators) {
-    const char* texts[] = {"1",
-                           "01",
-                           "+1",
-                           "-1",
-                           " 1",
-                           "1x",
-                           "",
-                           "-",
-                           "+",
-                           "500",
-                           "Sources",
-                           "2147483647",
-                           "2147483648",
-                           "-2147483648",
-                           "-2147483649",
-                           "-21474836480",
-                           "99999999999999999999",
-                           "\t-7z",
-                           "Sources ",
-                           "0"};
-    const int numbers[] = {1, -1, 0, 500, INT_MAX, INT_MIN, 7, -7};
-    for (const char* text : texts) {
-        host_event event(text, text, std::string("value=") + text);
-        control_event reader(*event.record());
-        const vorn_string copy(text);
-        EXPECT_EQ(reader.idNumber(), static_cast<int>(copy)) << text;
-        EXPECT_EQ(reader.valueNumber(), static_cast<int>(copy)) << text;
-        for (const int number : numbers)
-            EXPECT_EQ(reader.panelDenotes(number), copy == number) << text << " " << number;
-        for (const char* other : texts) EXPECT_EQ(reader.idEquals(other), copy == other) << text << " " << other;
+// An event's and a request's value read as a number is the string library's reading of the
+// value's text; a null event and null texts read as 0.
+TEST(ControlEventReadings, AValueNumberIsTheStringLibrarysReading) {
+    for (const char* text : {"7", "+7", " 7", "7x", "", "-", "-2147483648", "99999999999999999999", "\t-7z"}) {
+        host_event event("1", "Sources", std::string("value=") + text);
+        EXPECT_EQ(control_event(*event.record()).valueNumber(), static_cast<int>(vorn_string(text))) << text;
+        owned_parsed_message message((std::string("RouterDeviceNo=") + text).c_str());
+        EXPECT_EQ(parameter_request(message.record()).valueNumber(), static_cast<int>(vorn_string(text))) << text;
     }
-    for (const char* text : texts) {
-        owned_parsed_message message((std::string(text) + "=" + text).c_str());
-        parameter_request request(message.record());
-        EXPECT_EQ(request.valueNumber(), static_cast<int>(request.value())) << text;
-        for (const char* other : texts)
-            EXPECT_EQ(request.commandEquals(other), request.command() == other) << text << " " << other;
-    }
+    EXPECT_EQ(control_event(*host_event("1", "Sources", "value=12").record()).valueNumber(), 12);
     host_control_event empty{0, 0, nullptr, nullptr, nullptr};
-    control_event nothing(empty);
-    EXPECT_FALSE(nothing.panelDenotes(0));
-    EXPECT_TRUE(nothing.idEquals(""));
-    EXPECT_EQ(nothing.valueNumber(), 0);
+    EXPECT_EQ(control_event(empty).valueNumber(), 0);
 }
