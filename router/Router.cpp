@@ -3,8 +3,8 @@
 #include "router_vocabulary.h"
 
 Router::Router(vorn_host_command* host, const char* path) : vorn_script_helper(host, path) {
-    panelShow(kRouterPanelText, kPanelFile, "");
-    textPut(kTakeButtonColourProperty, kTakeButtonColour, kRouterPanelText, decimal_number(kTakeButton));
+    panelShow(decimalText(kRouterPanel), kPanelFile, "");
+    textPut(kTakeButtonColourProperty, kTakeButtonColour, decimalText(kRouterPanel), decimalText(kTakeButton));
 }
 
 Router::~Router() = default;
@@ -26,8 +26,10 @@ void Router::controlCallback(control_event& event) {
 void Router::take() {
     if (!deviceNumber || !selectedSource || !selectedDestination) return;
     routerConnect(*deviceNumber, *selectedSource, *selectedDestination, "", false);
-    textPut(kSourceSelectionProperty, kClearedSelection, kRouterPanelText, kSourceList);
-    textPut(kDestinationSelectionProperty, kClearedSelection, kRouterPanelText, kDestinationList);
+    const vorn_string panel = decimalText(kRouterPanel);
+    const vorn_string cleared = decimalText(kClearedSelection);
+    textPut(kSourceSelectionProperty, cleared, panel, kSourceList);
+    textPut(kDestinationSelectionProperty, cleared, panel, kDestinationList);
 }
 
 int Router::recordCallback(host_record&) {
@@ -60,9 +62,10 @@ vorn_string Router::answerReturn(const vorn_string& what) const {
 // Stores the device and tells both lists which device they show.
 void Router::setDevice(int device) {
     deviceNumber = device;
-    const decimal_number text(device);
-    textPut(kDeviceProperty, text, kRouterPanelText, kSourceList);
-    textPut(kDeviceProperty, text, kRouterPanelText, kDestinationList);
+    const vorn_string text = decimalText(device);
+    const vorn_string panel = decimalText(kRouterPanel);
+    textPut(kDeviceProperty, text, panel, kSourceList);
+    textPut(kDeviceProperty, text, panel, kDestinationList);
 }
 
 // The device in decimal; empty while the host has not set it.

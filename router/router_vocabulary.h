@@ -1,13 +1,10 @@
 #pragma once
 // The names of the Router panel and of what it says to the host.
-#include "text_view.h"
 
-// Panel and controls. Numbers travel as their decimal texts; the panel's is also compared as a
-// number.
-constexpr char kRouterPanelText[] = "1";
-constexpr int kRouterPanel = decimalValue(kRouterPanelText);
+// Panel and controls. The numbers travel as their plain decimal texts (decimalText).
+const int kRouterPanel = 1;
 const int kTakeButton = 500;
-const char kClearedSelection[] = "0";
+const int kClearedSelection = 0;
 const char kPanelFile[] = "p1.vorn_ui";
 const char kSourceList[] = "Sources";
 const char kDestinationList[] = "Destinations";

@@ -61,12 +61,12 @@ void vorn_script_helper::textPut(text_view property, text_view value, text_view 
 }
 
 void vorn_script_helper::routerConnect(int device, int source, int destination, text_view extra, bool flag) {
-    send(filled_text(kRouterConnect, {decimal_number(device), decimal_number(source), decimal_number(destination),
-                                      extra, flag ? kTruthText : kFalsehoodText}));
+    send(filled_text(kRouterConnect, {decimalText(device), decimalText(source), decimalText(destination), extra,
+                                      flag ? kTruthText : kFalsehoodText}));
 }
 
 void vorn_script_helper::timerStop(int id) {
-    send(filled_text(kTimerStop, {decimal_number(id)}));
+    send(filled_text(kTimerStop, {decimalText(id)}));
 }
 
 // A text with a line break would reach the host as two commands: it is traced, not sent.

@@ -21,10 +21,6 @@ unsigned copyLookingForLineBreak(char* to, const char* from, unsigned length) {
 // field brings the text's first line break, `lineBreakAt` records where it stands in the text.
 unsigned copyField(char* to, const text_view& field, unsigned offset, unsigned& lineBreakAt) {
     const unsigned length = field.length();
-    if (field.digitsOnly()) {
-        std::memcpy(to, field.data(), length);
-        return length;
-    }
     const unsigned at = copyLookingForLineBreak(to, field.data(), length);
     if (at < length && lineBreakAt == kNoLineBreak) lineBreakAt = offset + at;
     return length;

@@ -41,7 +41,7 @@ protected:
 
     // Command senders. Each builds one line, sends it with code 0 when there is a host, and
     // never hands the reply back. The line lives until hostCommand returns. Fields are read in
-    // place (a literal, a vorn_string, an event's text or a decimal_number) and go in as they
+    // place (a literal or a vorn_string, decimalText(n) for a number) and go in as they
     // are, once: a "%1" in a field is sent as "%1". A line whose fields hold a CR or LF is not
     // sent (the host would read two commands); it is traced instead.
     //

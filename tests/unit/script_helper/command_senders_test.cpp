@@ -190,12 +190,12 @@ TEST(FilledText, ALineOfExactlyTheObjectsOwnSizeStaysInIt) {
     }
 }
 
-// A field's first line break is noted where it stands in the text; a number's digits hold none.
+// A field's first line break is noted where it stands in the text.
 TEST(FilledText, NotesTheFirstLineBreakAFieldBrings) {
-    const filled_text text("TP '%1=%2' '%3'", {decimal_number(-12), "a\rb", "c\n"});
+    const filled_text text("TP '%1=%2' '%3'", {"-12", "a\rb", "c\n"});
     EXPECT_STREQ(text.text(), "TP '-12=a\rb' 'c\n'");
     EXPECT_EQ(text.lineBreakAt(), 9u);
-    EXPECT_EQ(filled_text("ET %1", {decimal_number(7)}).lineBreakAt(), kNoLineBreak);
+    EXPECT_EQ(filled_text("ET %1", {"7"}).lineBreakAt(), kNoLineBreak);
 }
 
 // What a command's format is held to when the module is compiled: "%1" to "%N" for its N fields,
