@@ -17,5 +17,10 @@ function(vorn_scaled_time variable plain)
   set(${variable} ${scaled} PARENT_SCOPE)
 endfunction()
 
-# The processor time a validate check may use in the suite: vorn-host's own default, scaled.
-vorn_scaled_time(VORN_CHECK_TIMEOUT_MS 20000)
+# The processor time a validate check may use in the suite: vorn-host's own default, read from
+# where it is defined, scaled.
+file(STRINGS ${PROJECT_SOURCE_DIR}/host/validate/checks/checks.h check_time_limit REGEX "kCheckTimeLimitMs = [0-9]+")
+if(NOT check_time_limit MATCHES "kCheckTimeLimitMs = ([0-9]+)")
+  message(FATAL_ERROR "no kCheckTimeLimitMs in host/validate/checks/checks.h")
+endif()
+vorn_scaled_time(VORN_CHECK_TIMEOUT_MS ${CMAKE_MATCH_1})

@@ -23,7 +23,7 @@ const std::vector<contract_rule>& contractRules() {
          rule_severity::warning},
         {kRuleFieldContainsApostrophe, "a field holding an apostrophe, which the host cannot tell from the field's end",
          rule_severity::warning},
-        {kRuleSlowCallback, "a call into the module over the time limit (50 ms unless set)", rule_severity::warning},
+        {kRuleSlowCallback, "a call into the module over the time limit (--slow-callback-ms)", rule_severity::warning},
         {kRuleEventControlNotOnPanel, "a session's event for a control that no shown panel file lists",
          rule_severity::warning},
         {kRuleUnknownEventWord, "a session's event whose word the host never sends and the control has no property of",

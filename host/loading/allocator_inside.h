@@ -15,7 +15,7 @@ void* allocate(std::size_t size);
 void release(void* p);
 // A C block is tracked from when a watched function made it until one freed it.
 void* tracked(void* p);
-bool untrack(void* p);
+void untrack(void* p);
 
 struct watched_form {
     const char* name;

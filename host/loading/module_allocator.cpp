@@ -82,10 +82,10 @@ void* tracked(void* p) {
     return p;
 }
 
-bool untrack(void* p) {
-    if (!p || cBlocks().erase(p) == 0) return false;
-    --gLiveBlocks;
-    return true;
+// A block a watched function made is no longer tracked, and no longer live; any other is passed
+// over.
+void untrack(void* p) {
+    if (p && cBlocks().erase(p) != 0) --gLiveBlocks;
 }
 
 }  // namespace inside

@@ -101,12 +101,17 @@ TEST_F(RouterSession, BadEventRecordsAreHarmless) {
     EXPECT_EQ(sent()[0], "RC 12 0 3 ',' 0");
 }
 
-TEST(RouterWithoutHost, SendsNothingButStillTracksTheRoute) {
+// A script made without a host has nowhere to send: the picks and the take go through without a
+// command, and the device it was given is still kept and answered.
+TEST(RouterWithoutHost, TakesWithNothingToSendAndStillKeepsItsDevice) {
     vorn_client_callback* script = load_vorn_client_script(nullptr, "");
     ASSERT_NE(script, nullptr);
     script->callback(const_cast<char*>("RouterDeviceNo=12"), kCodeParameterRequest);
-    host_event take("1", "500", "");
-    script->callback(take.record(), kCodeControlEvent);
+    host_event source("1", "Sources", "value=7"), destination("1", "Destinations", "value=3"), take("1", "500", "");
+    for (host_event* event : {&source, &destination, &take}) {
+        EXPECT_EQ(script->callback(event->record(), kCodeControlEvent), nullptr);
+    }
+    EXPECT_EQ(script->callback(vorn_param_carrying(4), kCodeTimer), nullptr);
     char* answer = script->callback(const_cast<char*>("return=all"), kCodeParameterRequest);
     EXPECT_STREQ(answer, "RouterDeviceNo=12");
     script->callback(answer, kCodeRelease);
