@@ -13,6 +13,8 @@ vorn_add_page_test(validate_lists_every_check validate.md table ARGS validate --
 vorn_add_page_test(vorn_host_lists_every_rule vorn-host.md table ARGS rules HEADERS rule severity "what breaks it")
 vorn_add_page_test(vorn_host_lists_every_option vorn-host.md text ARGS --help)
 vorn_add_page_test(validate_lists_every_option validate.md text ARGS validate --help)
+add_test(NAME docs.readme_lists_each_preset_s_packages
+  COMMAND ${CMAKE_COMMAND} -DSOURCE=${PROJECT_SOURCE_DIR} -P ${CMAKE_CURRENT_SOURCE_DIR}/docs/readme_packages.cmake)
 
 # The known limits each name what shows that they are still limits: checked where the whole
 # suite is made, the Node tests among them (a memory checker's build leaves those out).

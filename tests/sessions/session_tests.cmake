@@ -31,9 +31,11 @@ vorn_add_session(typical_take_on_three_instances ARGS ${router_module} ${typical
 vorn_add_session(typical_take_for_people ARGS ${router_module} ${typical_take}
   EXPECT "(^|\n)host   > load_vorn_client_script\\(path \"\"\\)\r?\nmodule > PS '1' 'p1.vorn_ui'")
 vorn_add_session(typical_take_three_loads ARGS ${router_module} ${typical_take} --repeat 3 --quiet)
-vorn_add_session(typical_take_as_json ARGS ${router_module} ${typical_take} --json
-  EXPECT "\"clean\": true" "\"kind\": \"host\",[ \r\n]+\"instance\": 0,[ \r\n]+\"line\": 6,[ \r\n]+\"text\": \"request RouterDeviceNo=12\"" "\"kind\": \"module\",[ \r\n]+\"instance\": 0,[ \r\n]+\"line\": 0,[ \r\n]+\"text\": \"RC 12 7 3 ',' 0\""
-         "\"kind\": \"answer\",[ \r\n]+\"instance\": 0,[ \r\n]+\"line\": 0,[ \r\n]+\"text\": \"\",[ \r\n]+\"null\": true")
+add_test(NAME session.typical_take_as_json
+  COMMAND ${CMAKE_COMMAND} "-DHOST=${VORN_TEST_LAUNCHER};${CMAKE_CROSSCOMPILING_EMULATOR};$<TARGET_FILE:vorn-host>"
+          -DMODULE=${router_module} -DSESSION=${typical_take} -DACTION=6:request\ RouterDeviceNo=12
+          "-DSENT=PS '1' 'p1.vorn_ui'|TP 'colour.background=#FF9934' '1' '500'|TP 'device=12' '1' 'Sources'|TP 'device=12' '1' 'Destinations'|RC 12 7 3 ',' 0|TP 'index=0' '1' 'Sources'|TP 'selected=0' '1' 'Destinations'|ET 1|AS"
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/sessions/json_report.cmake)
 
 set(failing ${CMAKE_CURRENT_SOURCE_DIR}/failing_sessions)
 vorn_add_session(wrong_expect_names_line_expected_and_received EXIT 1
