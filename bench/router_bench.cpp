@@ -11,6 +11,7 @@
 #include "../tests/support/test_script.h"
 #include "bench_host.h"
 #include "floor.h"
+#include "owned_parsed_message.h"
 #include "vorn_module_export.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "message_records.h"
+#include "owned_parsed_message.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // The host's one entry: each callback code goes to one handler.
 #include "host_call_guard.h"
+#include "owned_parsed_message.h"
 #include "vorn_boundary_words.h"
 #include "vorn_script_helper.h"
 

@@ -1,5 +1,5 @@
 // Splitting a text of the form command.part.part=value into a parsed_message.
-#include "message_records.h"
+#include "owned_parsed_message.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
-// The wrappers through which handlers read what the host hands in, and the parameter-request
-// record that the module builds itself.
+// The wrappers through which handlers read what the host hands in. Each is made by the base for
+// one call into a handler and lives for that call only, as the record it reads does.
 #include "vorn_records.h"
 #include "vorn_string.h"
 
@@ -48,25 +48,4 @@ public:
 
 private:
     const parsed_message* m_message;
-};
-
-// A parsed_message built from a text, owning its copy of the text until it goes.
-// Texts shorter than kInlineText characters are copied into the object itself.
-class owned_parsed_message {
-public:
-    explicit owned_parsed_message(const char* text);
-    ~owned_parsed_message();
-    owned_parsed_message(const owned_parsed_message&) = delete;
-    owned_parsed_message& operator=(const owned_parsed_message&) = delete;
-
-    const parsed_message& record() const { return m_record; }
-
-    static const unsigned kInlineText = 64;
-
-private:
-    void copyText(const char* text, unsigned length);
-    void splitBuffer(unsigned length);
-
-    parsed_message m_record;
-    char m_inline[kInlineText];
 };

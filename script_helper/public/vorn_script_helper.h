@@ -80,9 +80,13 @@ protected:
     // Sends "AS" when there is a host.
     void hostDetach();
 
+    // The host's command object: the host's, kept from construction to destruction and never
+    // deleted; null when the script was made without a host, and then nothing is sent.
     vorn_host_command* hostLink;
+    // This object's copy of the path it was made with; the empty text for a null path.
     vorn_string scriptPath;
-    // Turns on the handling of the alarm group controls for control events.
+    // Turns on the handling of the alarm group controls for control events: false until the
+    // derived script sets it. Read on every control event, on the host's thread.
     bool alarmHandling;
 
 private:

@@ -6,6 +6,7 @@
 
 #include "host_event.h"
 #include "message_records.h"
+#include "owned_parsed_message.h"
 
 namespace {
 
