@@ -21,8 +21,12 @@ std::string quoted(const std::string& text) {
 const char kFactory[] = "load_vorn_client_script";
 const char kDelete[] = "vorn_delete_script";
 
+// Appended, not added to a literal: GCC 12 for 32-bit Windows takes the literal's copy for an
+// overlap, a false -Wrestrict.
 std::string callbackCode(int code) {
-    return "callback code " + std::to_string(code);
+    std::string text = "callback code ";
+    text += std::to_string(code);
+    return text;
 }
 
 // The words a host's panel sends as an event's command, beside the control's own properties.

@@ -8,6 +8,11 @@ function(vorn_add_session name)
   if(NOT DEFINED arg_EXIT)
     set(arg_EXIT 0)
   endif()
+  # The sessions that failing checks leave go into the build folder, not the system's temporary one.
+  list(GET arg_ARGS 0 first)
+  if(first STREQUAL "validate")
+    list(APPEND arg_ARGS --reproducers ${CMAKE_CURRENT_BINARY_DIR}/validate_reproducers)
+  endif()
   add_test(NAME session.${name}
     COMMAND ${CMAKE_COMMAND} "-DHOST=${VORN_TEST_LAUNCHER};${CMAKE_CROSSCOMPILING_EMULATOR};$<TARGET_FILE:vorn-host>"
             "-DARGS=${arg_ARGS}" -DEXIT=${arg_EXIT} "-DEXPECT=${arg_EXPECT}" "-DREJECT=${arg_REJECT}"
@@ -242,10 +247,21 @@ vorn_add_session(event_mistakes_are_said_at_their_lines ARGS ${router_module} ${
   REJECT "at line [56]:")
 
 # A module that crashes while a session is played is named, with the call and the session line,
-# and the run ends with its own status; what was shown before the crash is kept.
-vorn_add_session(a_module_that_crashes_is_named EXIT 4 ARGS $<TARGET_FILE:crash_module> ${failing}/crash_on_code_9.session
-  EXPECT "host   > line 2: request Device=12\r?\n"
-         "\nvorn-host: [^\n]*crash_module[^\n]* crashed \\((signal 11, segmentation fault|exception 0xC0000005, access violation)\\) in callback code 9, at session line 3: code 9\r?\n$"
+# and the run ends with its own status; what was shown before the crash is kept. Where a memory
+# checker watches the run (valgrind, the sanitizers), the module's crash meets the checker first,
+# which ends the run with its own report of the module's line.
+if(VORN_TEST_LAUNCHER OR CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  set(crash_exit 1)
+  set(crash_named "(Invalid write|runtime error: store to null pointer|AddressSanitizer: SEGV)")
+  set(crash_line "${crash_named}")
+else()
+  set(crash_exit 4)
+  set(crash_named " crashed \\([^)]*\\) in ")
+  set(crash_line "\nvorn-host: [^\n]*crash_module[^\n]* crashed \\((signal 11, segmentation fault|exception 0xC0000005, access violation)\\) in callback code 9, at session line 3: code 9\r?\n$")
+endif()
+vorn_add_session(a_module_that_crashes_is_named EXIT ${crash_exit}
+  ARGS $<TARGET_FILE:crash_module> ${failing}/crash_on_code_9.session
+  EXPECT "host   > line 2: request Device=12\r?\n" "${crash_line}"
   REJECT "line 4: code 4")
 
 # A failing check's session, replayed as validate prints it (sessions/validate_replay.cmake): the
@@ -259,8 +275,12 @@ function(vorn_add_validate_replay check module seed replay_exit replayed)
             "-DREPLAYED=${replayed}" -P ${CMAKE_CURRENT_SOURCE_DIR}/sessions/validate_replay.cmake)
 endfunction()
 vorn_add_validate_replay(allocation-failure breach_when_short_module 1 1 "BREACH malformed-command at line [0-9]+")
-vorn_add_validate_replay(allocation-failure unchecked_fallback_module 1 4
-  "unchecked_fallback_module[^\n]* crashed \\([^)]*\\) in callback code 3, at session line [0-9]+: request ")
+if(crash_exit EQUAL 4)
+  set(crash_call "unchecked_fallback_module[^\n]* crashed \\([^)]*\\) in callback code 3, at session line [0-9]+: request ")
+else()
+  set(crash_call "${crash_named}")
+endif()
+vorn_add_validate_replay(allocation-failure unchecked_fallback_module 1 ${crash_exit} "${crash_call}")
 
 # The same leak from a module that calls malloc through its GOT (-fno-plt) rather than through a
 # PLT stub: the slots of the object's other relocation table, which name the allocation functions
@@ -324,9 +344,10 @@ if(NOT WIN32)
   # What is no module at all is said once, and nothing is checked.
   vorn_add_session(validate_a_file_that_is_no_module EXIT 2
     ARGS validate ${PROJECT_SOURCE_DIR}/router/p1.vorn_ui --timeout ${VORN_CHECK_TIMEOUT_MS}
-    EXPECT "^vorn-host validate: [^\n]*p1.vorn_ui: not a module \\(not an ELF file\\)\r?\n$")
+    EXPECT "(^|\n)vorn-host validate: [^\n]*p1.vorn_ui: not a module \\(not an ELF file\\)\r?\n" REJECT "PASS|FAIL|SKIP|checks:")
   vorn_add_session(validate_a_file_that_is_not_there EXIT 2 ARGS validate no_such_module.so
-    EXPECT "^vorn-host validate: no_such_module.so: not a module \\(no such file, or it cannot be read\\)\r?\n$")
+    EXPECT "(^|\n)vorn-host validate: no_such_module.so: not a module \\(no such file, or it cannot be read\\)\r?\n"
+    REJECT "PASS|FAIL|SKIP|checks:")
 
   # A check that never ends is stopped: on the processor time it uses when it computes, and on
   # the wall clock (ten times the limit) when it only waits.
@@ -345,8 +366,12 @@ if(NOT WIN32)
     ARGS validate $<TARGET_FILE:waiting_module> --include callback-codes --timeout 200
     EXPECT "FAIL callback-codes: .*timed out: still waiting after 2000 ms")
 
-  vorn_add_validate_replay(random-session faulty_checks 424242 4
-    "faulty_checks[^\n]* crashed \\([^)]*\\) in callback code 6, at session line [0-9]+: code 6")
+  if(crash_exit EQUAL 4)
+    set(crash_call "faulty_checks[^\n]* crashed \\([^)]*\\) in callback code 6, at session line [0-9]+: code 6")
+  else()
+    set(crash_call "${crash_named}")
+  endif()
+  vorn_add_validate_replay(random-session faulty_checks 424242 ${crash_exit} "${crash_call}")
   find_program(VORN_PYTHON NAMES python3)
   if(VORN_PYTHON)
     add_test(NAME validate_junit_names_every_check

@@ -38,6 +38,19 @@ played_session playSessionText(const module_setup& setup, const std::string& ses
     return result;
 }
 
+namespace {
+
+// "callback code 3: WHAT", appended piece by piece (see session_player.cpp's callbackCode).
+std::string callbackCall(int code, const std::string& what) {
+    std::string text = "callback code ";
+    text += std::to_string(code);
+    text += ": ";
+    text += what;
+    return text;
+}
+
+}  // namespace
+
 template <typename Call>
 auto direct_script::intoModule(const std::string& call, Call run) {
     if (m_crashes) m_crashes->entering("in " + call);
@@ -62,8 +75,7 @@ direct_script::~direct_script() {
 void direct_script::call(const std::string& what, void* param, int code) {
     if (!m_script) return;
     m_host.beginAction(0, what);
-    char* const returned = intoModule("callback code " + std::to_string(code) + ": " + what,
-                                      [&] { return m_script->callback(param, code); });
+    char* const returned = intoModule(callbackCall(code, what), [&] { return m_script->callback(param, code); });
     if (!returned) return;
     if (code != kCodeParameterRequest) {
         m_report.breach(0, 0, kRuleNonNullReturn, what);
@@ -76,7 +88,7 @@ void direct_script::call(const std::string& what, void* param, int code) {
 void direct_script::handBackAnswers() {
     if (!m_script) return;
     for (char* answer : m_host.takeHeldAnswers()) {
-        intoModule("callback code " + std::to_string(kCodeRelease) + ": hand back an answer",
+        intoModule(callbackCall(kCodeRelease, "hand back an answer"),
                    [&] { return m_script->callback(answer, kCodeRelease); });
     }
 }
