@@ -247,17 +247,27 @@ vorn_add_session(event_mistakes_are_said_at_their_lines ARGS ${router_module} ${
   REJECT "at line [56]:")
 
 # A module that crashes while a session is played is named, with the call and the session line,
-# and the run ends with its own status; what was shown before the crash is kept. Where a memory
-# checker watches the run (valgrind, the sanitizers), the module's crash meets the checker first,
-# which ends the run with its own report of the module's line.
-if(VORN_TEST_LAUNCHER OR CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+# and the run ends with its own status; what was shown before the crash is kept. Where valgrind
+# watches the run, the module's crash meets it first, and it ends the run with its own report of
+# the module's line; so do the sanitizers for a store through a null pointer that is not volatile
+# (the one-flaw modules' unchecked fallback), while a volatile one (crash_module, faulty_checks)
+# reaches vorn-host's own handler.
+set(crash_exit 4)
+set(crash_line "\nvorn-host: [^\n]*crash_module[^\n]* crashed \\((signal 11, segmentation fault|exception 0xC0000005, access violation)\\) in callback code 9, at session line 3: code 9\r?\n$")
+set(faulty_checks_crash_exit 4)
+set(faulty_checks_crash "faulty_checks[^\n]* crashed \\([^)]*\\) in callback code 6, at session line [0-9]+: code 6")
+set(fallback_crash_exit 4)
+set(fallback_crash "unchecked_fallback_module[^\n]* crashed \\([^)]*\\) in callback code 3, at session line [0-9]+: request ")
+if(VORN_TEST_LAUNCHER MATCHES "valgrind")
   set(crash_exit 1)
-  set(crash_named "(Invalid write|runtime error: store to null pointer|AddressSanitizer: SEGV)")
-  set(crash_line "${crash_named}")
-else()
-  set(crash_exit 4)
-  set(crash_named " crashed \\([^)]*\\) in ")
-  set(crash_line "\nvorn-host: [^\n]*crash_module[^\n]* crashed \\((signal 11, segmentation fault|exception 0xC0000005, access violation)\\) in callback code 9, at session line 3: code 9\r?\n$")
+  set(crash_line "Invalid write")
+  set(faulty_checks_crash_exit 1)
+  set(faulty_checks_crash "Invalid write")
+  set(fallback_crash_exit 1)
+  set(fallback_crash "Invalid write")
+elseif(CMAKE_CXX_FLAGS MATCHES "-fsanitize")
+  set(fallback_crash_exit 1)
+  set(fallback_crash "runtime error: store to null pointer")
 endif()
 vorn_add_session(a_module_that_crashes_is_named EXIT ${crash_exit}
   ARGS $<TARGET_FILE:crash_module> ${failing}/crash_on_code_9.session
@@ -275,12 +285,7 @@ function(vorn_add_validate_replay check module seed replay_exit replayed)
             "-DREPLAYED=${replayed}" -P ${CMAKE_CURRENT_SOURCE_DIR}/sessions/validate_replay.cmake)
 endfunction()
 vorn_add_validate_replay(allocation-failure breach_when_short_module 1 1 "BREACH malformed-command at line [0-9]+")
-if(crash_exit EQUAL 4)
-  set(crash_call "unchecked_fallback_module[^\n]* crashed \\([^)]*\\) in callback code 3, at session line [0-9]+: request ")
-else()
-  set(crash_call "${crash_named}")
-endif()
-vorn_add_validate_replay(allocation-failure unchecked_fallback_module 1 ${crash_exit} "${crash_call}")
+vorn_add_validate_replay(allocation-failure unchecked_fallback_module 1 ${fallback_crash_exit} "${fallback_crash}")
 
 # The same leak from a module that calls malloc through its GOT (-fno-plt) rather than through a
 # PLT stub: the slots of the object's other relocation table, which name the allocation functions
@@ -366,12 +371,7 @@ if(NOT WIN32)
     ARGS validate $<TARGET_FILE:waiting_module> --include callback-codes --timeout 200
     EXPECT "FAIL callback-codes: .*timed out: still waiting after 2000 ms")
 
-  if(crash_exit EQUAL 4)
-    set(crash_call "faulty_checks[^\n]* crashed \\([^)]*\\) in callback code 6, at session line [0-9]+: code 6")
-  else()
-    set(crash_call "${crash_named}")
-  endif()
-  vorn_add_validate_replay(random-session faulty_checks 424242 ${crash_exit} "${crash_call}")
+vorn_add_validate_replay(random-session faulty_checks 424242 ${faulty_checks_crash_exit} "${faulty_checks_crash}")
   find_program(VORN_PYTHON NAMES python3)
   if(VORN_PYTHON)
     add_test(NAME validate_junit_names_every_check

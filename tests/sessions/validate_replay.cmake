@@ -36,9 +36,12 @@ if(NOT written MATCHES "^[A-Za-z]:")
   file(REMOVE_RECURSE "${temporary}")
 endif()
 
-# The same seed, the same run, but for where the session went.
-string(REGEX REPLACE "written to [^\n]*" "" unasked_run "${unasked}")
-string(REGEX REPLACE "written to [^\n]*" "" named_run "${named}")
+# The same seed, the same run, but for where the session went and for what the check's process
+# said (a sanitizer's report names addresses that differ from run to run).
+foreach(run IN ITEMS unasked named)
+  string(REGEX REPLACE "written to [^\n]*" "" ${run}_run "${${run}}")
+  string(REGEX REPLACE "     its process said[^\n]*\n(       [^\n]*\n)*" "" ${run}_run "${${run}_run}")
+endforeach()
 if(NOT unasked_run STREQUAL named_run)
   message(FATAL_ERROR "the same seed gave two runs:\n${unasked}\n---\n${named}")
 endif()
