@@ -1,4 +1,4 @@
-# The report as one JSON document, read as JSON: clean, no breach, warning or failure, the
+# The report as one JSON document, read as JSON: clean, no breach or failure, the
 # module's commands in order, each action at its line, and a null answer marked as null.
 #   HOST: the command (a list); MODULE; SESSION; SENT: the commands the module must send, in
 #   order; ACTION: "LINE:TEXT" of a host entry that must be there.
@@ -11,12 +11,23 @@ string(JSON clean GET "${document}" clean)
 if(NOT clean STREQUAL "ON")
   message(FATAL_ERROR "the session is not clean:\n${document}")
 endif()
-foreach(problems IN ITEMS breaches warnings failures)
+foreach(problems IN ITEMS breaches failures)
   string(JSON count LENGTH "${document}" ${problems})
   if(NOT count EQUAL 0)
     message(FATAL_ERROR "${count} ${problems} in a clean session:\n${document}")
   endif()
 endforeach()
+# A warning only for a call that took long: under valgrind or an emulator a call may.
+string(JSON count LENGTH "${document}" warnings)
+if(count GREATER 0)
+  math(EXPR last_warning "${count} - 1")
+  foreach(i RANGE ${last_warning})
+    string(JSON rule GET "${document}" warnings ${i} rule)
+    if(NOT rule STREQUAL "slow-callback")
+      message(FATAL_ERROR "a ${rule} warning in a clean session:\n${document}")
+    endif()
+  endforeach()
+endif()
 string(JSON entries LENGTH "${document}" exchange)
 math(EXPR last "${entries} - 1")
 set(sent "")

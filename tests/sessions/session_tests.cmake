@@ -244,7 +244,7 @@ endforeach()
 vorn_add_session(event_mistakes_are_said_at_their_lines ARGS ${router_module} ${failing}/event_mistakes.session
   EXPECT "WARNING event-control-not-on-panel at line 3: event 1 Sorces value=7: no shown panel 1 lists a control \"Sorces\""
          "WARNING unknown-event-word at line 4: event 1 Sources valeu=7: \"valeu\" is no event the host sends \\(value, press, release, alarm\\) nor a property of Sources"
-  REJECT "at line [56]:")
+  REJECT "(event-control-not-on-panel|unknown-event-word) at line [56]:")
 
 # A module that crashes while a session is played is named, with the call and the session line,
 # and the run ends with its own status; what was shown before the crash is kept. Where valgrind
