@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "link_backoff.h"
 #include "router_link.h"
@@ -54,8 +55,10 @@ public:
     router_link::route_result whyNothingCame() const;
 
     bool open() const { return m_state == link_state::open; }
-    // The open connection, for a wait on several at once; null while there is none.
-    const tcp_connection* connection() const { return open() ? m_tcp.get() : nullptr; }
+    // The open connection, for a wait on several at once; none while there is none.
+    std::vector<vorn_tcp*> watched() const {
+        return open() ? std::vector<vorn_tcp*>{m_tcp->handle()} : std::vector<vorn_tcp*>{};
+    }
     const std::string& address() const { return m_address; }
     unsigned timeoutMs() const { return m_timeoutMs; }
     // Why the connection was cut off, or why the last step failed.

@@ -6,6 +6,7 @@
 // route, after a wait that grows with each failed attempt (router_connection.h).
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "router_view.h"
 #include "tcp_connection.h"
@@ -47,6 +48,7 @@ public:
         no_ack,          // no word within the time limit
         lost,            // the connection closed, or could not be made again
         reply_too_long,  // the router sent more than the reader's limit, and was cut off
+        refused,         // refused, saying why (lastProblem): nothing was connected
     };
     // Sends one route and waits for the router's word on it.
     virtual route_result route(int destination, int source) = 0;
@@ -60,8 +62,11 @@ public:
     // changed. A lost link connects again here once its growing wait allows, and reads the
     // routing anew: true when it did. No route is sent.
     virtual bool refresh(unsigned waitMs) = 0;
-    // The open connection to the router, whose bytes a refresh takes in; null while there is none.
-    virtual const tcp_connection* connection() const = 0;
+    // Whether the link is connected to its router.
+    virtual bool up() const = 0;
+    // The socket library's connections whose bytes a refresh takes in, for a wait on all of them;
+    // none while the link is lost.
+    virtual std::vector<vorn_tcp*> watched() const = 0;
     // While the link is lost, how long until a refresh tries to connect again; -1 while it is
     // connected, or where it never tries.
     virtual long long msUntilNextAttempt() const { return -1; }

@@ -1,6 +1,7 @@
 #include "router_links.h"
 
 #include "ember_link.h"
+#include "nmos_link.h"
 #include "swp08_link.h"
 #include "videohub_link.h"
 #include "whole_number.h"
@@ -11,7 +12,8 @@ namespace {
 
 const char kExpected[] =
     "DEVICE=videohub://HOST:PORT, DEVICE=ember://HOST:PORT/PATH or "
-    "DEVICE=swp08://HOST:PORT?destinations=D&sources=S[&matrix=M&level=L]";
+    "DEVICE=swp08://HOST:PORT?destinations=D&sources=S[&matrix=M&level=L] or "
+    "DEVICE=nmos://HOST:PORT[?format=video|audio|data|mux]";
 
 std::unique_ptr<router_link> openVideohub(const std::string& url, unsigned timeoutMs, std::string& error) {
     const std::string address = videohubAddress(url);
@@ -33,6 +35,11 @@ std::unique_ptr<router_link> openSwp08(const std::string& url, unsigned timeoutM
     return address ? swp08_link::open(*address, timeoutMs, error) : nullptr;
 }
 
+std::unique_ptr<router_link> openNmos(const std::string& url, unsigned timeoutMs, std::string& error) {
+    const std::optional<nmos_address> address = nmosAddress(url, error);
+    return address ? nmos_link::open(*address, timeoutMs, error) : nullptr;
+}
+
 // The protocols a URL may name, by its scheme.
 struct link_kind {
     const char* scheme;
@@ -43,6 +50,7 @@ const link_kind kLinkKinds[] = {
     {"videohub://", openVideohub},
     {"ember://", openEmber},
     {"swp08://", openSwp08},
+    {"nmos://", openNmos},
 };
 
 // The link a URL names, by its scheme; null, with the reason in `error`, when it names none or
@@ -80,7 +88,8 @@ router_link* router_links::linkFor(long device) const {
 std::vector<vorn_tcp*> router_links::openConnections() const {
     std::vector<vorn_tcp*> open;
     for (const auto& [device, link] : m_links) {
-        if (const tcp_connection* connection = link->connection()) open.push_back(connection->handle());
+        const std::vector<vorn_tcp*> watched = link->watched();
+        open.insert(open.end(), watched.begin(), watched.end());
     }
     return open;
 }

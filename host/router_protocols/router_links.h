@@ -2,7 +2,8 @@
 // The real routers that some devices' "RC" commands go to, by device number, as
 // `--router DEVICE=videohub://HOST:PORT`, `DEVICE=ember://HOST:PORT/PATH` (PATH: the matrix's
 // number path in the provider's tree, "0.1.0") or
-// `DEVICE=swp08://HOST:PORT?destinations=D&sources=S&matrix=M&level=L` names them. Shared by every script object of a
+// `DEVICE=swp08://HOST:PORT?destinations=D&sources=S&matrix=M&level=L` or
+// `DEVICE=nmos://HOST:PORT?format=video` (an NMOS registry's Query API) names them. Shared by every script object of a
 // run.
 #include <map>
 #include <memory>

@@ -61,7 +61,8 @@ public:
     const std::string& lastProblem() const override { return m_connection.problem(); }
     const router_view& reported() const override { return m_view; }
     bool refresh(unsigned waitMs) override;
-    const tcp_connection* connection() const override { return m_connection.connection(); }
+    bool up() const override { return m_connection.open(); }
+    std::vector<vorn_tcp*> watched() const override { return m_connection.watched(); }
     long long msUntilNextAttempt() const override { return m_connection.msUntilNextAttempt(); }
 
 private:

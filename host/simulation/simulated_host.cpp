@@ -279,13 +279,15 @@ void simulated_host::connectRoute(long device, long source, long destination, co
     case router_link::route_result::reply_too_long:
         breach(kRuleRouterReplyTooLong, line + " (" + link->lastProblem() + ")");
         break;
+    case router_link::route_result::refused:
+        breach(kRuleRouterNak, line + " (" + link->lastProblem() + ")");
+        break;
     }
     showReported(device, *link);
 }
 
 void simulated_host::showReported(long device, const router_link& link) {
-    m_router.report(device, link.inputs(), link.outputs(), link.reported(), link.connection() != nullptr,
-                    link.lastProblem());
+    m_router.report(device, link.inputs(), link.outputs(), link.reported(), link.up(), link.lastProblem());
 }
 
 bool simulated_host::takeRouterReports(unsigned waitMs) {
@@ -298,7 +300,7 @@ bool simulated_host::takeRouterReports(unsigned waitMs) {
         const auto shown = m_router.reported().find(device);
         const bool firstLook = shown == m_router.reported().end();
         const bool wasUp = !firstLook && shown->second.up;
-        const bool up = link->connection() != nullptr;
+        const bool up = link->up();
         if (news || firstLook || up != wasUp) {
             showReported(device, *link);
             changed = true;

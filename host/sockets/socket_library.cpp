@@ -1,4 +1,5 @@
-// The socket library's table: the TCP half always, the HTTP half where the library is built
+// The socket library's table: the TCP half always, the IP routers' HTTP and WebSocket clients
+// where the library is built with them, and the HTTP server half where the library is built
 // with the browser view's server (web_server_table.cpp, or its absence in no_web_server.cpp).
 #include "socket_library.h"
 
@@ -13,6 +14,7 @@ VORN_SOCKETS_EXPORT const vorn_socket_library* vorn_socket_library_table() {
         made.tcpSend = vorn_sockets::tcpSend;
         made.tcpReceive = vorn_sockets::tcpReceive;
         made.tcpClose = vorn_sockets::tcpClose;
+        vorn_sockets::addIpRouterClients(made);
         vorn_sockets::addWebServer(made);
         return made;
     }();

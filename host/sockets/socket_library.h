@@ -1,6 +1,7 @@
 #pragma once
-// What vorn-host does with sockets, behind one C interface: the TCP connections of router links
-// and the HTTP server of the browser view. On Windows it is a DLL of its own beside
+// What vorn-host does with sockets, behind one C interface: the TCP connections of router links,
+// the HTTP requests and WebSocket subscriptions of links to IP routers, and the HTTP server of
+// the browser view. On Windows it is a DLL of its own beside
 // vorn-host.exe (vorn-host-sockets.dll), loaded only for --web or --router, so that the program
 // itself imports no Windows sockets and starts where they cannot (Wine's 32-bit mode refuses to
 // start any program that imports them). Elsewhere it is linked into the program.
@@ -18,6 +19,7 @@
 extern "C" {
 
 struct vorn_tcp;         // a connection; made by tcpOpen, released by tcpClose
+struct vorn_ws;          // a WebSocket a client opened; made by wsOpen, released by wsClose
 struct vorn_web_server;  // a listening server; made by webStart, released by webStop
 
 // What tcpReceive found.
@@ -46,6 +48,33 @@ struct vorn_web_settings {
     void* context;
 };
 
+// One HTTP request and its answer, as httpExchange is told it. Every pointer is read during the
+// call only.
+struct vorn_http_exchange {
+    const char* method;  // "GET", "POST", "PATCH"
+    const char* host;
+    const char* port;
+    const char* target;       // the path and the query: "/x-nmos/query/v1.3/senders?paging.limit=10"
+    const char* contentType;  // the body's type, or null when the request has no body
+    const char* requestBody;
+    std::size_t requestLength;
+    std::size_t mostBody;  // an answer whose body is longer is not read past this, and fails
+    long long waitMs;      // the whole exchange's time limit: connecting, sending and the answer
+    // Called on the caller's thread during the call, for each header of the answer and then once
+    // for its whole body; what is passed is valid during that call only. Must not throw.
+    void (*takeHeader)(void* context, const char* name, const char* value);
+    void (*takeBody)(void* context, const char* bytes, std::size_t length);
+    void* context;
+};
+
+// What wsReceive found.
+enum vorn_ws_received {
+    vorn_ws_message = 0,    // one whole message, handed to `take`
+    vorn_ws_timed_out = 1,  // none within the wait
+    vorn_ws_closed = 2,     // the peer closed it, or the connection broke; the reason in wsProblem
+    vorn_ws_too_long = 3    // a message past the limit wsOpen was given: the WebSocket is closed
+};
+
 struct vorn_socket_library {
     // sizeof(vorn_socket_library) of the library's build: a loader refuses any other.
     std::size_t size;
@@ -61,6 +90,29 @@ struct vorn_socket_library {
                                     std::size_t* count);
     // Shuts the connection down and releases it. Null does nothing.
     void (*tcpClose)(vorn_tcp* connection);
+
+    // Null, like every function below, where the library was built without cpp-httplib.
+    // Sends one request and reads its answer; the answer's HTTP status, or 0 with the reason in
+    // `error` when none came in time, the connection failed, or the body passed `mostBody`.
+    int (*httpExchange)(const vorn_http_exchange* exchange, char* error, std::size_t errorSize);
+
+    // Opens a WebSocket to `url` ("ws://HOST:PORT/PATH?QUERY") within `waitMs`: connects and
+    // completes the opening handshake. Messages longer than `mostMessage` bytes close it. Null,
+    // with the reason in `error`, when that fails.
+    vorn_ws* (*wsOpen)(const char* url, std::size_t mostMessage, long long waitMs, char* error, std::size_t errorSize);
+    // Receives the next whole message within `waitMs` (0: only what has arrived), handing it to
+    // `take` (valid during that call only; must not throw). Answers pings and closes as the
+    // protocol asks.
+    vorn_ws_received (*wsReceive)(vorn_ws* socket, void (*take)(void* context, const char* bytes, std::size_t length),
+                                  void* context, long long waitMs);
+    // Why the WebSocket closed, once wsReceive said so: the peer's close code and reason, or the
+    // connection's failure. Valid until the next call on it.
+    const char* (*wsProblem)(vorn_ws* socket);
+    // The WebSocket's connection, for a wait on several at once (webNextLine): readable when a
+    // message has begun to arrive. Messages already taken in are handed out by wsReceive first.
+    vorn_tcp* (*wsConnection)(vorn_ws* socket);
+    // Closes it (a close frame, within a short wait) and releases it. Null does nothing.
+    void (*wsClose)(vorn_ws* socket);
 
     // Null where the library was built without the browser view's HTTP server.
     // Listens and starts serving; null, with the reason in `error`, when it cannot listen.

@@ -1,6 +1,7 @@
 # Tests that drive vorn-host from Node.js: the Videohub protocol against npm's videohub-server
 # and a stand-in of our own, Ember+ against npm's node-emberplus and emberplus-connection,
-# SW-P-08 against a stand-in of our own with npm's probel-swp-08 as a second client, and
+# SW-P-08 against a stand-in of our own with npm's probel-swp-08 as a second client, NMOS
+# against a stand-in of our own held to the published schemas, and
 # the browser view in Debian's chromium. The npm packages, at the
 # versions pinned in node_tools/package.json, are installed into the build folder first.
 find_program(VORN_NODE NAMES node nodejs)
@@ -87,6 +88,18 @@ set(swp08_scenarios framing confirms large large-partial naks-once never-acks ac
     drops-and-returns floods tally second-client lost-and-back out-of-range)
 foreach(scenario IN LISTS swp08_scenarios)
   vorn_node_test(swp08_link.${scenario} ${router_test_seconds} swp08_link_test.js BEFORE ${scenario}
+    AFTER $<TARGET_FILE:Router> ${PROJECT_SOURCE_DIR}/sessions/typical_take.session ${node_tools}/node_modules)
+endforeach()
+
+# Routes in an IP facility through NMOS: no registry or node installs from Debian or npm, so
+# against a stand-in of our own that validates every request and answer against the published
+# schemas with npm's ajv.
+set(nmos_scenarios confirms refuses no-connection-api out-of-range)
+if(web_view)
+  list(APPEND nmos_scenarios comes-and-goes tally lost-and-back floods large)
+endif()
+foreach(scenario IN LISTS nmos_scenarios)
+  vorn_node_test(nmos_link.${scenario} ${router_test_seconds} nmos_link_test.js BEFORE ${scenario}
     AFTER $<TARGET_FILE:Router> ${PROJECT_SOURCE_DIR}/sessions/typical_take.session ${node_tools}/node_modules)
 endforeach()
 

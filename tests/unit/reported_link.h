@@ -21,7 +21,8 @@ public:
         news = false;
         return told;
     }
-    const tcp_connection* connection() const override { return nullptr; }
+    bool up() const override { return false; }
+    std::vector<vorn_tcp*> watched() const override { return {}; }
 
     router_view view;
     bool news = false;

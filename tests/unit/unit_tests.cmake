@@ -40,6 +40,7 @@ vorn_add_gtest(checker_tests ${host_part_tests})
 target_include_directories(checker_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/unit)
 target_link_libraries(checker_tests PRIVATE vorn_host vorn_host_allocator vorn_host_web_stream)
 target_compile_definitions(checker_tests PRIVATE VORN_ROUTER_PANEL_DIR="${PROJECT_SOURCE_DIR}/router"
+                                                 VORN_NMOS_DOCUMENTS="${CMAKE_CURRENT_SOURCE_DIR}/node_tools/nmos"
                                                  VORN_AN_ELF_MODULE="$<TARGET_FILE:Router>")
 add_dependencies(checker_tests Router)
 

@@ -1,0 +1,9 @@
+// The socket library without the IP routers' clients: where cpp-httplib or websocketpp is not
+// to be had.
+#include "web_server_table.h"
+
+namespace vorn_sockets {
+
+void addIpRouterClients(vorn_socket_library&) {}
+
+}  // namespace vorn_sockets
