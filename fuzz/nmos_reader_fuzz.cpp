@@ -36,8 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const port_change& change : read->changes) {
             require(isId(change.id));
             if (change.now) require(isId(change.now->id));
-            if (change.now) numbering.take(*change.now);
-            else numbering.remove(change.id);
+            if (change.now)
+                numbering.take(*change.now);
+            else
+                numbering.remove(change.id);
         }
     }
     readConnectionApi(text);

@@ -82,10 +82,13 @@ http_answer nmos_link::request(const std::string& method, const web_address& add
     return httpExchange(method, address, json, nmos::kMostJsonBytes, stepDeadline());
 }
 
+// A registry that does not answer is lost, as one whose subscriptions close is.
 http_answer nmos_link::query(const std::string& method, const std::string& path, const std::string& json) {
     web_address address = m_address.query;
     address.target = m_root + path;
-    return request(method, address, json);
+    http_answer answer = request(method, address, json);
+    if (answer.status == 0 && up()) lose("the registry's Query API: " + answer.problem);
+    return answer;
 }
 
 bool nmos_link::connect() {
@@ -282,10 +285,12 @@ void nmos_link::show() {
     for (int number = 0; number < m_senders.count(); ++number) {
         const nmos::port_resource& sender = *m_senders.at(number);
         keepLabel(m_view, port_side::source, number, sender.label + (m_senders.gone(number) ? " (gone)" : ""));
+        keepId(m_view, port_side::source, number, sender.id);
     }
     for (int number = 0; number < m_receivers.count(); ++number) {
         const nmos::port_resource& receiver = *m_receivers.at(number);
         keepLabel(m_view, port_side::destination, number, receiver.label + (m_receivers.gone(number) ? " (gone)" : ""));
+        keepId(m_view, port_side::destination, number, receiver.id);
         const std::optional<int> source =
             receiver.active ? m_senders.numberOf(receiver.subscribedSender) : std::nullopt;
         if (source && !m_receivers.gone(number))
@@ -302,6 +307,7 @@ nmos_link::route_result nmos_link::refusedBecause(const std::string& why) {
 
 std::optional<web_address> nmos_link::connectionApiOf(const nmos::port_resource& receiver) {
     const http_answer device = query("GET", "devices/" + receiver.deviceId);
+    if (!up()) return std::nullopt;  // the registry did not answer: lost, and lastProblem says so
     const std::string href = device.ok() ? nmos::readConnectionApi(device.body) : "";
     if (href.empty()) {
         m_problem = "the device of receiver " + described(receiver) +
@@ -353,7 +359,7 @@ nmos_link::route_result nmos_link::route(int destination, int source) {
     if (m_senders.gone(source)) return refusedBecause("sender " + described(*sender) + " is gone");
     const nmos::port_resource to = *receiver, from = *sender;
     const std::optional<web_address> receiverRoot = connectionApiOf(to);
-    if (!receiverRoot) return route_result::refused;
+    if (!receiverRoot) return up() ? route_result::refused : route_result::lost;
     const std::optional<std::string> transportFile = transportFileOf(from);
     if (!transportFile) return route_result::refused;
 

@@ -22,14 +22,25 @@ void keepUnrouted(router_view& view, long destination) {
     if (isPort(destination) && view.routing.erase(static_cast<int>(destination))) ++view.changes;
 }
 
-bool keepLabel(router_view& view, port_side side, long number, const std::string& label) {
+namespace {
+
+bool keepName(router_view& view, std::map<int, std::string>& names, long number, const std::string& name) {
     if (!isPort(number)) return false;
-    auto& labels = side == port_side::source ? view.sourceLabels : view.destinationLabels;
-    const std::string kept = label.substr(0, kMostLabelBytes);
-    std::string& held = labels[static_cast<int>(number)];
+    const std::string kept = name.substr(0, kMostLabelBytes);
+    std::string& held = names[static_cast<int>(number)];
     if (held != kept) ++view.changes;
     held = kept;
     return true;
+}
+
+}  // namespace
+
+bool keepLabel(router_view& view, port_side side, long number, const std::string& label) {
+    return keepName(view, side == port_side::source ? view.sourceLabels : view.destinationLabels, number, label);
+}
+
+bool keepId(router_view& view, port_side side, long number, const std::string& id) {
+    return keepName(view, side == port_side::source ? view.sourceIds : view.destinationIds, number, id);
 }
 
 }  // namespace vorn_host

@@ -42,6 +42,8 @@ void router_model::report(long device, long sources, long destinations, const ro
         });
     follow(held.sourceLabels, wire.sourceLabels, panel, same, unchanged, unchanged);
     follow(held.destinationLabels, wire.destinationLabels, panel, same, unchanged, unchanged);
+    follow(held.sourceIds, wire.sourceIds, panel, same, unchanged, unchanged);
+    follow(held.destinationIds, wire.destinationIds, panel, same, unchanged, unchanged);
 }
 
 void router_model::print(std::ostream& out) const {
@@ -53,6 +55,20 @@ void router_model::print(std::ostream& out) const {
         out << "  device " << where.first << "  destination " << where.second
             << named(router ? &router->destinationLabels : nullptr, where.second) << "  <- source " << source
             << named(router ? &router->sourceLabels : nullptr, source) << "\n";
+    }
+}
+
+void router_model::printPorts(std::ostream& out) const {
+    const auto printSide = [&out](const char* side, const std::map<long, std::string>& ids,
+                                  const std::map<long, std::string>& labels) {
+        for (const auto& [number, id] : ids)
+            out << "  " << side << " " << number << named(&labels, number) << "  " << id << "\n";
+    };
+    for (const auto& [device, router] : m_reported) {
+        if (router.sourceIds.empty() && router.destinationIds.empty()) continue;
+        out << "ports of device " << device << ":\n";
+        printSide("source", router.sourceIds, router.sourceLabels);
+        printSide("destination", router.destinationIds, router.destinationLabels);
     }
 }
 

@@ -14,6 +14,8 @@ class router_model {
 public:
     void connect(long device, long source, long destination) { m_feeds[{device, destination}] = source; }
     void print(std::ostream& out) const;
+    // Each port of the linked routers that name their ports by ids: its number, label and id.
+    void printPorts(std::ostream& out) const;
     bool empty() const { return m_feeds.empty(); }
 
     // (device, destination) -> source
@@ -25,6 +27,8 @@ public:
         long sources = 0, destinations = 0;
         std::map<long, long> routing;  // destination -> source
         std::map<long, std::string> sourceLabels, destinationLabels;
+        // What the router calls each port, where that is not its number (router_view.h).
+        std::map<long, std::string> sourceIds, destinationIds;
         // Whether the link is connected; where it is not, why it was lost.
         bool up = true;
         std::string problem;

@@ -238,6 +238,7 @@ void simulated_host::scriptDeleted() {
 void simulated_host::printState(std::ostream& out) const {
     m_panels.print(out);
     m_router.print(out);
+    m_router.printPorts(out);
     out << "timers running:";
     if (m_runningTimers.empty()) out << " none";
     for (long id : m_runningTimers) out << " " << id;

@@ -16,6 +16,8 @@ namespace vorn_sockets {
 namespace {
 
 using clock_type = std::chrono::steady_clock;
+// How near the deadline a failed read counts as one that waited it out.
+const std::chrono::milliseconds kLateMargin{5};
 
 void limitEachWait(httplib::Client& client, long long waitMs) {
     const time_t seconds = static_cast<time_t>(waitMs / 1000);
@@ -64,7 +66,10 @@ int httpExchange(const vorn_http_exchange* exchange, char* error, std::size_t er
         };
         httplib::Response response;
         httplib::Error failed = httplib::Error::Success;
-        if (!client.send(request, response, failed) || tooLong || late) {
+        // cpp-httplib says a read that waited its whole limit failed to read: late, too.
+        const bool sent = client.send(request, response, failed);
+        late = late || (!sent && clock_type::now() >= deadline - kLateMargin);
+        if (!sent || tooLong || late) {
             tell(failure(failed, address, e.waitMs, tooLong, e.mostBody, late), error, errorSize);
             return 0;
         }

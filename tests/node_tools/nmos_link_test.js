@@ -4,8 +4,8 @@
 //
 //   node nmos_link_test.js SCENARIO VORN_HOST MODULE SESSION NODE_MODULES
 //
-// SCENARIO: confirms | refuses | no-connection-api | out-of-range | comes-and-goes | tally
-//           | lost-and-back | floods | large
+// SCENARIO: confirms | refuses | no-connection-api | out-of-range | silent | comes-and-goes
+//           | tally | lost-and-back | floods | large
 // VORN_HOST may be a command of several words separated by ';' (an emulator and the program).
 'use strict';
 const freePort = require('./free_port');
@@ -17,7 +17,9 @@ const { request, waitForPage, publishedState, fromThePage, waitMs } = require('.
 const [scenario, vornHostCommand, moduleFile, session, nodeModules] = process.argv.slice(2);
 const launcher = vornHost(vornHostCommand);
 // The typical take: destination 3 ("Monitor 3") <- source 7 ("Camera 7").
-const routerWaitMs = 20000 * timeScale;
+// Where the registry answers, a long wait costs nothing and holds on a loaded machine; where it
+// falls silent, the test waits it out.
+const routerWaitMs = (scenario === 'silent' ? 2000 : 20000) * timeScale;
 const hostsFor = (registry) =>
   routerHost(launcher, `12=nmos://127.0.0.1:${registry.port}?format=video`, routerWaitMs, moduleFile, session);
 
@@ -81,6 +83,13 @@ const scenarios = {
             'no transport file', result);
       check(/device 12 {2}destination 3 \(Monitor 3\) {2}<- source 7 \(Camera 7\)/.test(result.out),
             'the crosspoint is not named by the labels', result);
+      // show lists the numbering with each port's id; the audio ones are not among them.
+      for (const [side, n, kind, label] of [['source', 7, 'senders', 'Camera 7'],
+                                            ['destination', 4, 'receivers', 'Monitor 4']]) {
+        const line = `  ${side} ${n} (${label})  ${labelled(registry, kind, label).id}`;
+        check(result.out.includes(line), `show does not list "${line}"`, result);
+      }
+      check(!/Off-air audio|Audio monitor/.test(result.out), 'a port of another format is listed', result);
     });
   },
   async refuses() {
@@ -110,6 +119,20 @@ const scenarios = {
       check(registry.patches.length === 0, 'a PATCH was sent', result);
     });
   },
+  // The registry stops answering once vorn-host has read it, its subscriptions still open: the
+  // take's first request (the receiver's device) waits out its limit, and the link is lost.
+  async silent() {
+    const registry = await nmosStandIn(nodeModules, { senders: 8, receivers: 4, silentFromDevices: true });
+    const host = hostsFor(registry).start([]);
+    const code = await host.ended;
+    check(code === 1, `exit ${code}`, host);
+    check(/BREACH router-connection-lost at line 16: .*\(the registry's Query API: 127\.0\.0\.1:\d+ did not answer within \d+ ms\)/
+      .test(host.out), 'no router-connection-lost naming the silent registry', host);
+    check(registry.patches.length === 0, 'a PATCH was sent', host);
+    noViolations(registry, host);
+    await registry.stop();
+    console.log(`silent: passed\n${host.out}`);
+  },
   // A sender registers after the link connected, and another goes away: the first gets the next
   // number, the second keeps its own, shown as gone; a take on it is refused before sending.
   async 'comes-and-goes'() {
@@ -121,6 +144,7 @@ const scenarios = {
       const router = routerOf(state);
       check(router.sources === 9 && router.sourceLabels['9'] === 'Camera 0', `the newcomer: ${JSON.stringify(router)}`,
             host);
+      check(router.sourceIds['9'] === labelled(registry, 'senders', 'Camera 0').id, 'the newcomer\'s id', host);
       check(router.sourceLabels['2'] === 'Camera 2 (gone)' && router.sourceLabels['3'] === 'Camera 3',
             `the numbers moved: ${JSON.stringify(router.sourceLabels)}`, host);
       return JSON.stringify(router.sourceLabels);

@@ -170,7 +170,12 @@ async function nmosStandIn(nodeModules, options = {}) {
   }
   const actives = new Map();
 
+  let silent = false;
   const server = http.createServer((req, res) => {
+    // Silent from the first question about a device on: that request, and every one after it,
+    // waits for an answer that never comes.
+    silent = silent || (options.silentFromDevices && req.url.includes('/devices/'));
+    if (silent) return;
     let text = '';
     req.on('data', (d) => { text += d; });
     req.on('end', () => {

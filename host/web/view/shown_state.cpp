@@ -99,10 +99,13 @@ json shown_state::snapshot(const view_sources& now) {
     json routers = json::array();
     for (const auto& [device, reported] : now.host.router().reported()) {
         shown_router& shown = m_routers[device];
-        shown = {summaryOf(device, reported), reported.sourceLabels, reported.destinationLabels};
+        shown = {summaryOf(device, reported), reported.sourceLabels, reported.destinationLabels, reported.sourceIds,
+                 reported.destinationIds};
         json router = shown.summary;
         router["sourceLabels"] = labelsOf(reported.sourceLabels);
         router["destinationLabels"] = labelsOf(reported.destinationLabels);
+        router["sourceIds"] = labelsOf(reported.sourceIds);
+        router["destinationIds"] = labelsOf(reported.destinationIds);
         routers.push_back(router);
     }
     json state = {{"panels", m_panels}, {"crosspoints", crosspoints}, {"routers", routers}};
@@ -131,7 +134,7 @@ json shown_state::changes(const view_sources& now) {
         m_panels = panels;
     }
 
-    json routers = json::array(), labels = json::array();
+    json routers = json::array(), labels = json::array(), ids = json::array();
     for (const auto& [device, reported] : now.host.router().reported()) {
         shown_router& shown = m_routers[device];
         const json summary = summaryOf(device, reported);
@@ -139,9 +142,12 @@ json shown_state::changes(const view_sources& now) {
         shown.summary = summary;
         followLabels(shown.sourceLabels, reported.sourceLabels, device, "source", labels);
         followLabels(shown.destinationLabels, reported.destinationLabels, device, "destination", labels);
+        followLabels(shown.sourceIds, reported.sourceIds, device, "source", ids);
+        followLabels(shown.destinationIds, reported.destinationIds, device, "destination", ids);
     }
     if (!routers.empty()) changed["routers"] = routers;
     if (!labels.empty()) changed["labels"] = labels;
+    if (!ids.empty()) changed["ids"] = ids;
 
     json routes = json::array();
     follow(

@@ -31,13 +31,15 @@ public:
 
     // The whole state, which the page is taken to hold from now on:
     //   {"panels": [...], "crosspoints": [{"device", "destination", "source"}], "routers":
-    //    [{"device", "sources", "destinations", "up", "problem", "sourceLabels", "destinationLabels"}],
+    //    [{"device", "sources", "destinations", "up", "problem", "sourceLabels", "destinationLabels",
+    //      "sourceIds", "destinationIds"}],
     //    "timers": [...], "clean": bool, "error": "...", "log": [{"kind", "line", "text", "detail"}]}
     json snapshot(const view_sources& now);
     // What changed since the last snapshot or changes, each part only where it did:
     //   "panels" (all of them, where one was shown anew) or "controls" (those whose properties
     //   changed, each with its "panel"); "routes" (a "source" of null: fed by nothing);
-    //   "labels" ({"device", "side": "source"|"destination", "number", "name"}); "routers" (size
+    //   "labels" ({"device", "side": "source"|"destination", "number", "name"}); "ids" (the same,
+    //   each "name" a port's own id, where the router gives them); "routers" (size
     //   and link, as in the snapshot, without labels); "log" (the new entries); "status"
     //   ({"clean", "error", "timers"}). Null when nothing changed.
     json changes(const view_sources& now);
@@ -47,6 +49,7 @@ private:
     struct shown_router {
         json summary;
         std::map<long, std::string> sourceLabels, destinationLabels;
+        std::map<long, std::string> sourceIds, destinationIds;
     };
 
     json m_panels = json::array();

@@ -80,3 +80,24 @@ TEST(RouterModel, LinkedPortsArePrintedWithTheirNamesAndOthersAsBefore) {
               "  device 12  destination 3 (MON 3)  <- source 7 (CAM 7)\n"
               "  device 12  destination 4  <- source 8\n");
 }
+
+// Ports a router names by ids of its own are listed with them, numbered as panels number them;
+// routers without ids list nothing.
+TEST(RouterModel, PortsNamedByIdsAreListedWithTheirNumbersLabelsAndIds) {
+    router_model model;
+    router_view wire;
+    keepLabel(wire, port_side::source, 0, "CAM 1");
+    keepId(wire, port_side::source, 0, "49bef75d-318f-460b-b9d7-883d1803a941");
+    keepId(wire, port_side::destination, 1, "e7da7933-f7e7-4e6b-8506-6637ee319014");
+    model.report(7, 0, 0, router_view{}, true, "");
+    std::ostringstream none;
+    model.printPorts(none);
+    EXPECT_EQ(none.str(), "");
+    model.report(12, 1, 2, wire, true, "");
+    std::ostringstream listed;
+    model.printPorts(listed);
+    EXPECT_EQ(listed.str(),
+              "ports of device 12:\n"
+              "  source 1 (CAM 1)  49bef75d-318f-460b-b9d7-883d1803a941\n"
+              "  destination 2  e7da7933-f7e7-4e6b-8506-6637ee319014\n");
+}

@@ -92,6 +92,20 @@ TEST_F(ShownState, ALabelRenamedOrTakenAwayIsThatLabelAlone) {
         {"device":12,"side":"destination","number":300,"name":""}]})"));
 }
 
+TEST_F(ShownState, APortsIdIsInTheSnapshotAndItsChangeIsThatIdAlone) {
+    keepId(link->view, port_side::destination, 0, "e7da7933-f7e7-4e6b-8506-6637ee319014");
+    link->news = true;
+    host.takeRouterReports(0);
+    const json state = shown.snapshot(now);
+    EXPECT_EQ(state["routers"][0]["destinationIds"], json::parse(R"({"1":"e7da7933-f7e7-4e6b-8506-6637ee319014"})"));
+    EXPECT_EQ(state["routers"][0]["sourceIds"], json::object());
+    keepId(link->view, port_side::source, 4, "49bef75d-318f-460b-b9d7-883d1803a941");
+    link->news = true;
+    host.takeRouterReports(0);
+    EXPECT_EQ(shown.changes(now), json::parse(R"({"ids":[
+        {"device":12,"side":"source","number":5,"name":"49bef75d-318f-460b-b9d7-883d1803a941"}]})"));
+}
+
 TEST_F(ShownState, AControlsPropertiesAreThatControlAloneAndAPanelShownAnewIsEveryPanel) {
     shown.snapshot(now);
     send("PS '1' 'p1.vorn_ui'");
