@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "exit_status.h"
+#include "router_links.h"
 #include "session_run.h"
 #include "validate_command.h"
 #include "whole_number.h"
@@ -79,9 +80,8 @@ void addSessionOptions(command_line& line) {
     app.add_option("--record", run.recordFile, "save the actions played, with what the module did, as a session");
     CLI::Option* update = app.add_flag("--update", run.update, "rewrite SESSION's expect and answer lines");
     app.add_option("--router", run.routers,
-                   "DEVICE=videohub://HOST:PORT, DEVICE=ember://HOST:PORT/PATH or "
-                   "DEVICE=swp08://HOST:PORT?destinations=D&sources=S[&matrix=M&level=L]: send DEVICE's routes to a "
-                   "router (PATH: the matrix, 0.1.0)");
+                   std::string(kRouterAssignments) +
+                       ": send DEVICE's routes to a router (PATH: the matrix, 0.1.0; nmos: a registry's Query API)");
     app.add_option("--router-timeout-ms", run.routerTimeoutMs, "how long to wait for the router's word")
         ->check(kPositive)
         ->capture_default_str();

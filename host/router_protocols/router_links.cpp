@@ -10,11 +10,6 @@ namespace vorn_host {
 
 namespace {
 
-const char kExpected[] =
-    "DEVICE=videohub://HOST:PORT, DEVICE=ember://HOST:PORT/PATH or "
-    "DEVICE=swp08://HOST:PORT?destinations=D&sources=S[&matrix=M&level=L] or "
-    "DEVICE=nmos://HOST:PORT[?format=video|audio|data|mux]";
-
 std::unique_ptr<router_link> openVideohub(const std::string& url, unsigned timeoutMs, std::string& error) {
     const std::string address = videohubAddress(url);
     if (!address.empty()) return videohub_link::open(address, timeoutMs, error);
@@ -71,7 +66,7 @@ bool router_links::add(const std::string& assignment, unsigned timeoutMs, std::s
     const size_t equals = assignment.find('=');
     const std::optional<long> device = wholeNumber(assignment.substr(0, equals));
     if (!device || equals == std::string::npos) {
-        error = "--router " + assignment + ": expected " + kExpected + ", DEVICE a whole number";
+        error = "--router " + assignment + ": expected " + kRouterAssignments + ", DEVICE a whole number";
         return false;
     }
     std::unique_ptr<router_link> link = openLink(assignment.substr(equals + 1), timeoutMs, error);

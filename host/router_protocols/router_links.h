@@ -14,6 +14,12 @@
 
 namespace vorn_host {
 
+// What `--router` takes, as its help and its refusals say it.
+const char kRouterAssignments[] =
+    "DEVICE=videohub://HOST:PORT, DEVICE=ember://HOST:PORT/PATH, "
+    "DEVICE=swp08://HOST:PORT?destinations=D&sources=S[&matrix=M&level=L] or "
+    "DEVICE=nmos://HOST:PORT[?format=video|audio|data|mux]";
+
 class router_links {
 public:
     // "DEVICE=URL": connects; false, with the reason in `error`, when the text is not such an

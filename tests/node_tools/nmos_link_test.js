@@ -2,10 +2,12 @@
 // IS-04 registry and the IS-05 Connection APIs of its receivers, every request and answer
 // validated against the published schemas.
 //
-//   node nmos_link_test.js SCENARIO VORN_HOST MODULE SESSION NODE_MODULES
+//   node nmos_link_test.js SCENARIO VORN_HOST MODULE SESSION NODE_MODULES [PICTURE]
 //
 // SCENARIO: confirms | refuses | no-connection-api | out-of-range | silent | comes-and-goes
 //           | tally | lost-and-back | floods | large
+// (tally with PICTURE: Debian's chromium keeps a picture of the page showing the other
+// controller's connection.)
 // VORN_HOST may be a command of several words separated by ';' (an emulator and the program).
 'use strict';
 const freePort = require('./free_port');
@@ -13,8 +15,9 @@ const { nmosStandIn } = require('./nmos_stand_in');
 const { vornHost } = require('./vorn_host');
 const { routerHost, lostAndBack, check, delay, timeScale } = require('./router_host');
 const { request, waitForPage, publishedState, fromThePage, waitMs } = require('./web_client');
+const { pictureOf } = require('./page_picture');
 
-const [scenario, vornHostCommand, moduleFile, session, nodeModules] = process.argv.slice(2);
+const [scenario, vornHostCommand, moduleFile, session, nodeModules, picture] = process.argv.slice(2);
 const launcher = vornHost(vornHostCommand);
 // The typical take: destination 3 ("Monitor 3") <- source 7 ("Camera 7").
 // Where the registry answers, a long wait costs nothing and holds on a loaded machine; where it
@@ -153,10 +156,11 @@ const scenarios = {
   // Another controller connects a receiver: the registry's subscription brings it to the page.
   async tally() {
     const registry = await nmosStandIn(nodeModules, { senders: 8, receivers: 4 });
-    await onThePage(registry, async (host, stateOf, until) => {
+    await onThePage(registry, async (host, stateOf, until, webPort) => {
       check(feeds(await until((s) => feeds(s, 3, 7)), 3, 7), 'the take is not in the state', host);
       registry.connect(labelled(registry, 'receivers', 'Monitor 4'), labelled(registry, 'senders', 'Camera 1'));
       const state = await until((s) => feeds(s, 4, 1));
+      if (picture) await pictureOf(nodeModules, webPort, picture, [12, 4, 1]);
       check(feeds(state, 4, 1), `the other controller's connection never arrived: ${JSON.stringify(state)}`, host);
       const router = routerOf(state);
       check(router.destinationLabels['4'] === 'Monitor 4' && router.sourceLabels['1'] === 'Camera 1',

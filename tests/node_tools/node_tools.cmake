@@ -99,8 +99,13 @@ if(web_view)
   list(APPEND nmos_scenarios comes-and-goes tally lost-and-back floods large)
 endif()
 foreach(scenario IN LISTS nmos_scenarios)
+  set(picture "")
+  if(scenario STREQUAL "tally")
+    set(picture ${CMAKE_CURRENT_BINARY_DIR}/nmos_view.png)
+  endif()
   vorn_node_test(nmos_link.${scenario} ${router_test_seconds} nmos_link_test.js BEFORE ${scenario}
-    AFTER $<TARGET_FILE:Router> ${PROJECT_SOURCE_DIR}/sessions/typical_take.session ${node_tools}/node_modules)
+    AFTER $<TARGET_FILE:Router> ${PROJECT_SOURCE_DIR}/sessions/typical_take.session ${node_tools}/node_modules
+    ${picture})
 endforeach()
 
 foreach(scenario IN LISTS router_scenarios)
@@ -164,6 +169,16 @@ if(web_view AND NOT CMAKE_CROSSCOMPILING)
     DEPENDS vorn-host Router
     COMMENT "Clicking a take in the browser view for docs/web_view.png")
 endif()
+
+  # The NMOS page's screenshot: a take and another controller's connection on the stand-in's
+  # registry, named by its labels.
+  add_custom_target(nmos_view_screenshot
+    COMMAND ${install_node_tools}
+    COMMAND ${VORN_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/node_tools/nmos_link_test.js tally
+            $<TARGET_FILE:vorn-host> $<TARGET_FILE:Router> ${PROJECT_SOURCE_DIR}/sessions/typical_take.session
+            ${node_tools}/node_modules ${PROJECT_SOURCE_DIR}/docs/nmos_view.png
+    DEPENDS vorn-host Router
+    COMMENT "A take and another controller's connection on an NMOS registry, for docs/nmos_view.png")
 
   # The router page's screenshot: a take and a second client's connect on node-emberplus's
   # labelled matrix, pictured in Debian's chromium.
