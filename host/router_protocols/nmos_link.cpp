@@ -22,6 +22,9 @@ const char kSdpType[] = "application/sdp";
 // How many resources a page asks for, and how often the updates of a subscription may come.
 const int kPageLimit = 100;
 const int kUpdateRateMs = 100;
+// The largest transport file fetched: an SDP file is a few hundred bytes, and the node echoes it
+// in its answer to the PATCH, which must stay within the readers' limit.
+const std::size_t kMostTransportFileBytes = 65536;
 
 // The text after `key=` in a query "a=b&c=d"; empty where it is not there.
 std::string queryValue(const std::string& query, const std::string& key) {
@@ -327,7 +330,8 @@ std::optional<std::string> nmos_link::transportFileOf(const nmos::port_resource&
         return std::string();
     }
     const std::optional<web_address> manifest = resolvedAgainst(m_address.query, sender.manifestHref);
-    const http_answer file = manifest ? request("GET", *manifest) : http_answer{};
+    const http_answer file =
+        manifest ? httpExchange("GET", *manifest, "", kMostTransportFileBytes, stepDeadline()) : http_answer{};
     if (file.ok()) return file.body;
     m_problem = "the transport file of sender " + described(sender) + " (" + sender.manifestHref +
                 ") could not be read: " +

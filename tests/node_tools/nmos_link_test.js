@@ -4,8 +4,8 @@
 //
 //   node nmos_link_test.js SCENARIO VORN_HOST MODULE SESSION NODE_MODULES [PICTURE]
 //
-// SCENARIO: confirms | refuses | no-connection-api | out-of-range | silent | comes-and-goes
-//           | tally | lost-and-back | floods | large
+// SCENARIO: confirms | refuses | no-connection-api | out-of-range | silent | transport-file-limit
+//           | comes-and-goes | tally | lost-and-back | floods | large
 // (tally with PICTURE: Debian's chromium keeps a picture of the page showing the other
 // controller's connection.)
 // VORN_HOST may be a command of several words separated by ';' (an emulator and the program).
@@ -136,6 +136,26 @@ const scenarios = {
     await registry.stop();
     console.log(`silent: passed\n${host.out}`);
   },
+  // A transport file of the limit goes into the PATCH; one byte more and the take is refused
+  // before anything is sent to the node.
+  async 'transport-file-limit'() {
+    for (const [bytes, refused] of [[65536, false], [65537, true]]) {
+      const registry = await nmosStandIn(nodeModules, { senders: 8, receivers: 4, sdpBytes: bytes });
+      const result = await hostsFor(registry).run([]);
+      if (refused) {
+        check(/BREACH router-nak at line 16: .*"Camera 7" .* could not be read: 127\.0\.0\.1:\d+ answered more than 65536 bytes/
+          .test(result.out), 'a transport file past the limit was not refused', result);
+        check(registry.patches.length === 0, 'a PATCH was sent', result);
+      } else {
+        check(result.code === 0, `exit ${result.code} with a transport file of the limit`, result);
+        check(registry.patches.length === 1 && registry.patches[0].transport_file.data.length === bytes,
+              'the transport file of the limit did not go into the PATCH whole', result);
+      }
+      noViolations(registry, result);
+      await registry.stop();
+    }
+    console.log('transport-file-limit: passed');
+  },
   // A sender registers after the link connected, and another goes away: the first gets the next
   // number, the second keeps its own, shown as gone; a take on it is refused before sending.
   async 'comes-and-goes'() {
@@ -181,12 +201,17 @@ const scenarios = {
       return 'ended';
     });
   },
-  // A grain past the reader's limit: the link is cut off and said lost, then connects again and
-  // reads the registry anew (its two new subscriptions show it).
+  // A grain of the reader's limit is read (and passed over: it is no JSON), and the socket stays;
+  // one byte more and the link is cut off and said lost, then connects again and reads the
+  // registry anew (its two new subscriptions show it).
   async floods() {
     const registry = await nmosStandIn(nodeModules, { senders: 8, receivers: 4 });
     await onThePage(registry, async (host, stateOf, until, webPort, token) => {
       await until((s) => feeds(s, 3, 7));
+      registry.flood(4 * 1024 * 1024);
+      registry.connect(labelled(registry, 'receivers', 'Monitor 4'), labelled(registry, 'senders', 'Camera 1'));
+      check(feeds(await until((s) => feeds(s, 4, 1)), 4, 1), 'a grain of the limit closed the subscription', host);
+      check(registry.subscriptionCount() === 2, 'a grain of the limit made the link connect again', host);
       registry.flood(4 * 1024 * 1024 + 1);
       const deadline = Date.now() + waitMs;
       while (registry.subscriptionCount() < 4 && Date.now() < deadline) await delay(50);

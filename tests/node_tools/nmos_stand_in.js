@@ -190,7 +190,12 @@ async function nmosStandIn(nodeModules, options = {}) {
         const found = lists[kind].find((r) => r.id === which);
         return found ? send(res, 200, found) : send(res, 404, { code: 404, error: 'no such resource', debug: null });
       }
-      if (parts[0] === 'sdp') return send(res, 200, `v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=${parts[1]}\r\nt=0 0\r\n`);
+      if (parts[0] === 'sdp') {
+        const sdp = `v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=${parts[1]}\r\nt=0 0\r\n`;
+        // A file of exactly `sdpBytes` bytes, padded with attribute lines, where a test asks.
+        const padding = Math.max(0, (options.sdpBytes || 0) - sdp.length);
+        return send(res, 200, sdp + (padding ? `a=x:${'x'.repeat(Math.max(0, padding - 6))}\r\n`.slice(-padding) : ''));
+      }
       if (url.pathname.startsWith(`${kConnection}single/receivers/`)) {
         const receiverId = parts[5], endpoint = parts[6];
         if (!actives.has(receiverId)) actives.set(receiverId, { id: receiverId });

@@ -30,7 +30,7 @@ AREAS = {
     "module": {"folders": ["script_helper", "router", "vorn_string"], "leave_out": []},
     # vorn-host's session player, models, rules and checks, and the two doors' pure logic: the
     # browser view's door and the router reply readers (Videohub; Ember+'s S101 and Glow;
-    # SW-P-08's frames and messages), and what the page is sent (its changes and their stream).
+    # SW-P-08's frames and messages; NMOS's JSON, numbering and addresses), and what the page is sent (its changes and their stream).
     # The rest of the browser view, the router links with their shared connection, and the sockets
     # under both are left out: their tests drive a browser and network peers, minutes a mutant.
     "checker": {"folders": ["host"],
@@ -38,7 +38,8 @@ AREAS = {
                               "host/router_protocols/router_connection",
                               "host/router_protocols/tcp_connection", "host/router_protocols/videohub_link",
                               "host/router_protocols/ember_link", "host/router_protocols/link_backoff",
-                              "host/router_protocols/swp08_link",
+                              "host/router_protocols/swp08_link", "host/router_protocols/nmos_link",
+                              "host/router_protocols/http_client", "host/router_protocols/web_socket",
                               "host/sockets/", "host/main.cpp"]},
     # The doors alone, a part of the checker's area, for a wider run to score on their own: what
     # the browser view lets in, and what the router readers make of a router's bytes.
@@ -46,7 +47,9 @@ AREAS = {
               "leave_out": ["host/router_protocols/router_links", "host/router_protocols/router_connection",
                             "host/router_protocols/tcp_connection",
                             "host/router_protocols/videohub_link", "host/router_protocols/ember_link",
-                            "host/router_protocols/link_backoff", "host/router_protocols/swp08_link"]},
+                            "host/router_protocols/link_backoff", "host/router_protocols/swp08_link",
+                            "host/router_protocols/nmos_link", "host/router_protocols/http_client",
+                            "host/router_protocols/web_socket"]},
 }
 # Tests left out of every mutant's run, for the same reason, and the kit's test, which builds a
 # second project.
