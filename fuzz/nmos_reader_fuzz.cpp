@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 numbering.remove(change.id);
         }
     }
+    readVersions(text);
     readConnectionApi(text);
     readSubscriptionAddress(text);
     readFlowFormat(text);

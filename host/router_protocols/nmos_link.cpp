@@ -116,8 +116,7 @@ bool nmos_link::connect() {
 }
 
 bool nmos_link::reconnect() {
-    if (m_backoff.reconnect(m_address.query.hostPort(), m_problem, [this] { return connect(); })) return true;
-    return false;
+    return m_backoff.reconnect(m_address.query.hostPort(), m_problem, [this] { return connect(); });
 }
 
 bool nmos_link::pickVersion() {
@@ -129,10 +128,9 @@ bool nmos_link::pickVersion() {
                                        : root.text() + " answered " + std::to_string(answer.status) + ": no Query API";
         return false;
     }
-    const json versions = json::parse(answer.body.size() <= nmos::kMostJsonBytes ? answer.body : "", nullptr, false);
+    const std::vector<std::string> offered = nmos::readVersions(answer.body);
     for (const char* version : kQueryVersions) {
-        if (versions.is_array() &&
-            std::find(versions.begin(), versions.end(), std::string(version) + "/") != versions.end()) {
+        if (std::find(offered.begin(), offered.end(), version) != offered.end()) {
             m_root = std::string(kQueryRoot) + version + "/";
             return true;
         }
@@ -256,6 +254,9 @@ bool nmos_link::takeEventsFrom(web_socket& socket, clock_type::time_point deadli
         switch (socket.receive(text, deadline)) {
         case web_socket::received::message:
             takeGrain(text);
+            // A grain may have asked the registry for a flow, and found it lost: the socket is
+            // gone then.
+            if (!up()) return false;
             deadline = clock_type::now() - std::chrono::milliseconds(1);
             break;
         case web_socket::received::timed_out:

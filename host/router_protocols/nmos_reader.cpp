@@ -109,6 +109,20 @@ std::optional<std::vector<port_resource>> readPorts(const std::string& body, std
     return ports;
 }
 
+std::vector<std::string> readVersions(const std::string& body) {
+    std::string why;
+    const json document = parsed(body, why);
+    std::vector<std::string> versions;
+    if (!document.is_array()) return versions;
+    for (const json& item : document) {
+        if (!item.is_string()) continue;
+        std::string version = item.get<std::string>();
+        if (!version.empty() && version.back() == '/') version.pop_back();
+        versions.push_back(version);
+    }
+    return versions;
+}
+
 std::string readFlowFormat(const std::string& body) {
     std::string why;
     const json document = parsed(body, why);

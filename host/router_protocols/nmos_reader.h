@@ -20,7 +20,8 @@ const unsigned kMostJsonDepth = 32;
 // The most resources of one kind a link keeps: the other links' limit of ports.
 const std::size_t kMostResources = 65536;
 
-// A sender or a receiver, as the Query API describes it: what a link needs of it.
+// A sender or a receiver (or a flow, of which only the id and the format count), as the Query
+// API describes it: what a link needs of it.
 struct port_resource {
     std::string id, label, deviceId, transport;
     std::string format;        // a receiver's ("urn:x-nmos:format:video"); a sender's is its flow's
@@ -34,6 +35,10 @@ struct port_resource {
 // The resources of a list the Query API answered ("[{...}, ...]"); nothing, with why, when the
 // body is no such list. Elements that are no resource (no id) are passed over.
 std::optional<std::vector<port_resource>> readPorts(const std::string& body, std::string& why);
+
+// The versions an API's root lists (["v1.2/", "v1.3/"]), without their slashes; none when the
+// body is no such list.
+std::vector<std::string> readVersions(const std::string& body);
 
 // A flow's format ("urn:x-nmos:format:video"); empty when the body names none.
 std::string readFlowFormat(const std::string& body);

@@ -4,7 +4,8 @@
 //
 //   node nmos_link_test.js SCENARIO VORN_HOST MODULE SESSION NODE_MODULES [PICTURE]
 //
-// SCENARIO: confirms | refuses | no-connection-api | out-of-range | silent | transport-file-limit
+// SCENARIO: confirms | refuses | no-connection-api | out-of-range | silent | silent-flow
+//           | transport-file-limit
 //           | comes-and-goes | tally | lost-and-back | floods | large
 // (tally with PICTURE: Debian's chromium keeps a picture of the page showing the other
 // controller's connection.)
@@ -22,7 +23,7 @@ const launcher = vornHost(vornHostCommand);
 // The typical take: destination 3 ("Monitor 3") <- source 7 ("Camera 7").
 // Where the registry answers, a long wait costs nothing and holds on a loaded machine; where it
 // falls silent, the test waits it out.
-const routerWaitMs = (scenario === 'silent' ? 2000 : 20000) * timeScale;
+const routerWaitMs = (scenario.startsWith('silent') ? 2000 : 20000) * timeScale;
 const hostsFor = (registry) =>
   routerHost(launcher, `12=nmos://127.0.0.1:${registry.port}?format=video`, routerWaitMs, moduleFile, session);
 
@@ -125,7 +126,7 @@ const scenarios = {
   // The registry stops answering once vorn-host has read it, its subscriptions still open: the
   // take's first request (the receiver's device) waits out its limit, and the link is lost.
   async silent() {
-    const registry = await nmosStandIn(nodeModules, { senders: 8, receivers: 4, silentFromDevices: true });
+    const registry = await nmosStandIn(nodeModules, { senders: 8, receivers: 4, silentFrom: '/devices/' });
     const host = hostsFor(registry).start([]);
     const code = await host.ended;
     check(code === 1, `exit ${code}`, host);
@@ -135,6 +136,26 @@ const scenarios = {
     noViolations(registry, host);
     await registry.stop();
     console.log(`silent: passed\n${host.out}`);
+  },
+  // A sender registers whose flow the link has not read: the registry does not answer the
+  // question about it, and the link is lost while it takes in the grain, and comes back, reading
+  // the flows' list (which the registry still answers) anew.
+  async 'silent-flow'() {
+    const registry = await nmosStandIn(nodeModules, { senders: 8, receivers: 4, silentFrom: '/flows/',
+                                                      answered: /\/(flows|senders|receivers)\?|subscriptions|query\/$/ });
+    await onThePage(registry, async (host, stateOf, until, webPort, token) => {
+      await until((s) => feeds(s, 3, 7));
+      registry.addSender('Camera 9');
+      const deadline = Date.now() + waitMs;
+      while (registry.subscriptionCount() < 4 && Date.now() < deadline) await delay(50);
+      const state = await until((s) => routerOf(s).up && routerOf(s).sources === 9);
+      check(routerOf(state).sourceLabels['9'] === 'Camera 9', `not read anew: ${JSON.stringify(routerOf(state))}`, host);
+      await request(webPort, 'POST', '/quit', { headers: fromThePage(webPort, token) });
+      check(await host.ended === 0, 'vorn-host failed', host);
+      const lost = /the router of device 12 is lost: the registry's Query API: 127\.0\.0\.1:\d+ did not answer within/;
+      check(lost.test(host.out), 'the silent registry was not said lost', host);
+      return 'ended';
+    });
   },
   // A transport file of the limit goes into the PATCH; one byte more and the take is refused
   // before anything is sent to the node.

@@ -172,10 +172,11 @@ async function nmosStandIn(nodeModules, options = {}) {
 
   let silent = false;
   const server = http.createServer((req, res) => {
-    // Silent from the first question about a device on: that request, and every one after it,
-    // waits for an answer that never comes.
-    silent = silent || (options.silentFromDevices && req.url.includes('/devices/'));
-    if (silent) return;
+    // Silent from the first request whose path holds `silentFrom` on ('/devices/', say): that
+    // request, and every one after it but those `answered` lets through, waits for an answer
+    // that never comes.
+    silent = silent || Boolean(options.silentFrom && req.url.includes(options.silentFrom));
+    if (silent && !(options.answered && options.answered.test(req.url))) return;
     let text = '';
     req.on('data', (d) => { text += d; });
     req.on('end', () => {

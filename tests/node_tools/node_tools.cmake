@@ -96,7 +96,7 @@ endforeach()
 # schemas with npm's ajv.
 set(nmos_scenarios confirms refuses no-connection-api out-of-range silent transport-file-limit)
 if(web_view)
-  list(APPEND nmos_scenarios comes-and-goes tally lost-and-back floods large)
+  list(APPEND nmos_scenarios comes-and-goes tally lost-and-back floods large silent-flow)
 endif()
 foreach(scenario IN LISTS nmos_scenarios)
   set(picture "")

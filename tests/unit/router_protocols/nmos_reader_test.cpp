@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "nmos_reader.h"
 
@@ -41,6 +42,8 @@ TEST(NmosReader, ReadsThePublishedExamples) {
     EXPECT_EQ((*senders)[0].transport, "urn:x-nmos:transport:rtp.mcast");
     EXPECT_NE((*senders)[0].manifestHref.find("stream.sdp"), std::string::npos);
 
+    EXPECT_EQ(readVersions(R"(["v1.2/", "v1.3", 4])"), (std::vector<std::string>{"v1.2", "v1.3"}));
+    EXPECT_TRUE(readVersions(R"({"v1.3/": 1})").empty());
     EXPECT_EQ(readFlowFormat(example("is-04/examples/queryapi-flowid-get-200.json")), "urn:x-nmos:format:audio");
     EXPECT_EQ(readSubscriptionAddress(example("is-04/examples/queryapi-subscriptions-post-200.json")),
               "ws://172.29.80.52:8870/ws/?uid=7c903667-7113-4a8f-8865-1c63f9070a9e");
