@@ -4,7 +4,7 @@
 //
 //   node nmos_link_test.js SCENARIO VORN_HOST MODULE SESSION NODE_MODULES [PICTURE]
 //
-// SCENARIO: confirms | refuses | no-connection-api | out-of-range | silent | silent-flow
+// SCENARIO: confirms | confirmed-by-registry | unconfirmed | refuses | no-connection-api | out-of-range | silent | silent-flow
 //           | transport-file-limit
 //           | comes-and-goes | tally | lost-and-back | floods | large
 // (tally with PICTURE: Debian's chromium keeps a picture of the page showing the other
@@ -23,7 +23,8 @@ const launcher = vornHost(vornHostCommand);
 // The typical take: destination 3 ("Monitor 3") <- source 7 ("Camera 7").
 // Where the registry answers, a long wait costs nothing and holds on a loaded machine; where it
 // falls silent, the test waits it out.
-const routerWaitMs = (scenario.startsWith('silent') ? 2000 : 20000) * timeScale;
+const waitsOut = scenario.startsWith('silent') || scenario === 'unconfirmed';
+const routerWaitMs = (waitsOut ? 2000 : 20000) * timeScale;
 const hostsFor = (registry) =>
   routerHost(launcher, `12=nmos://127.0.0.1:${registry.port}?format=video`, routerWaitMs, moduleFile, session);
 
@@ -94,6 +95,24 @@ const scenarios = {
         check(result.out.includes(line), `show does not list "${line}"`, result);
       }
       check(!/Off-air audio|Audio monitor/.test(result.out), 'a port of another format is listed', result);
+    });
+  },
+  // The node's /active is not to be had: the registry's subscription confirms the take.
+  async 'confirmed-by-registry'() {
+    const registry = await nmosStandIn(nodeModules, { senders: 8, receivers: 4, activeUnanswered: true });
+    await onTheSession(registry, (result) => {
+      check(result.code === 0, `exit ${result.code}`, result);
+      check(/device 12 {2}destination 3 \(Monitor 3\) {2}<- source 7 \(Camera 7\)/.test(result.out),
+            'the take is not in the crosspoints', result);
+    });
+  },
+  // A node that accepts the PATCH and never activates it: unconfirmed, and nothing sent again.
+  async unconfirmed() {
+    const registry = await nmosStandIn(nodeModules, { senders: 8, receivers: 4, nodeNeverActivates: true });
+    await onTheSession(registry, (result) => {
+      check(result.code === 1 && /BREACH route-unconfirmed at line 16/.test(result.out), 'no route-unconfirmed', result);
+      check(registry.patches.length === 1, `${registry.patches.length} PATCHes`, result);
+      check(!/destination 3 \(Monitor 3\) {2}<- source 7/.test(result.out), 'an unconfirmed take is shown', result);
     });
   },
   async refuses() {

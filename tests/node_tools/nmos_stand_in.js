@@ -202,7 +202,9 @@ async function nmosStandIn(nodeModules, options = {}) {
         if (!actives.has(receiverId)) actives.set(receiverId, { id: receiverId });
         const receiver = actives.get(receiverId);
         if (endpoint === 'staged' && req.method === 'PATCH') return stage(receiver, JSON.parse(text), res);
-        if (endpoint === 'active' && req.method === 'GET' && receiver.active && !options.nodeNeverActivates) {
+        // A node that never activates, or one whose /active is not to be had, answers 404 there.
+        const activeShown = receiver.active && !options.nodeNeverActivates && !options.activeUnanswered;
+        if (endpoint === 'active' && req.method === 'GET' && activeShown) {
           judge(check.is05('receiver-response-schema.json', receiver.active), 'an active answered');
           return send(res, 200, receiver.active);
         }

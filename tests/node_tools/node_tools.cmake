@@ -94,7 +94,7 @@ endforeach()
 # Routes in an IP facility through NMOS: no registry or node installs from Debian or npm, so
 # against a stand-in of our own that validates every request and answer against the published
 # schemas with npm's ajv.
-set(nmos_scenarios confirms refuses no-connection-api out-of-range silent transport-file-limit)
+set(nmos_scenarios confirms confirmed-by-registry unconfirmed refuses no-connection-api out-of-range silent transport-file-limit)
 if(web_view)
   list(APPEND nmos_scenarios comes-and-goes tally lost-and-back floods large silent-flow)
 endif()
