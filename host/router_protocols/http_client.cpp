@@ -4,18 +4,13 @@
 #include <cctype>
 
 #include "socket_loader.h"
+#include "time_left.h"
 
 namespace vorn_host {
 
 namespace {
 
 const char kJsonType[] = "application/json";
-
-long long millisecondsUntil(std::chrono::steady_clock::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
-    return left < 0 ? 0 : left;
-}
 
 void takeHeader(void* context, const char* name, const char* value) {
     std::string lower = name;

@@ -3,6 +3,7 @@
 #include "tcp_connection.h"
 
 #include "socket_loader.h"
+#include "time_left.h"
 
 namespace vorn_host {
 
@@ -10,16 +11,6 @@ struct tcp_connection::parts {
     const vorn_socket_library* library;
     vorn_tcp* connection;
 };
-
-namespace {
-
-long long millisecondsUntil(tcp_connection::clock_type::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - tcp_connection::clock_type::now());
-    return left.count() < 0 ? 0 : left.count();
-}
-
-}  // namespace
 
 tcp_connection::tcp_connection(std::unique_ptr<parts> parts) : m_parts(std::move(parts)) {}
 

@@ -1,16 +1,11 @@
 #include "web_socket.h"
 
 #include "socket_loader.h"
+#include "time_left.h"
 
 namespace vorn_host {
 
 namespace {
-
-long long millisecondsUntil(web_socket::clock_type::time_point deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - web_socket::clock_type::now()).count();
-    return left < 0 ? 0 : left;
-}
 
 void takeMessage(void* context, const char* bytes, std::size_t length) {
     static_cast<std::string*>(context)->assign(bytes, length);
