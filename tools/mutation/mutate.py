@@ -53,7 +53,7 @@ AREAS = {
 }
 # Tests left out of every mutant's run, for the same reason, and the kit's test, which builds a
 # second project.
-SLOW_TESTS = "consumer_kit|node_tools|web_view|router_link|ember_link|swp08_link|release|^demo$"
+SLOW_TESTS = "consumer_kit|node_tools|web_view|router_link|ember_link|swp08_link|nmos_link|release|^demo$"
 
 COMPARISONS = {"==": "!=", "!=": "==", "<=": "<", ">=": ">", "<": "<=", ">": ">="}
 LOGICAL = {"&&": "||", "||": "&&"}
