@@ -52,6 +52,8 @@ TEST(NmosReader, ReadsThePublishedExamples) {
     ASSERT_TRUE(active);
     EXPECT_TRUE(active->masterEnable);
     EXPECT_TRUE(isId(active->senderId));
+    EXPECT_FALSE(readActive(R"({"sender_id": "55311762-8003-48fa-a645-0a0c7621ce45"})"));
+    EXPECT_FALSE(readActive(R"([{"master_enable": true}])"));
 }
 
 TEST(NmosReader, FindsTheConnectionApiOfADevice) {
@@ -92,8 +94,11 @@ TEST(NmosReader, RefusesWhatPassesItsLimits) {
     deep = "[" + deep + "]";
     EXPECT_FALSE(readPorts(deep, why));
     EXPECT_EQ(why, "JSON nested more than 32 deep");
-    // Brackets inside a string nest nothing.
+    // Brackets inside a string nest nothing; an escape ends with the character it escapes.
     EXPECT_TRUE(readPorts(R"([{"label": "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"["}])", why)) << why;
+    EXPECT_FALSE(
+        readPorts(R"(["a\n", )" + std::string(kMostJsonDepth, '[') + std::string(kMostJsonDepth + 1, ']'), why));
+    EXPECT_EQ(why, "JSON nested more than 32 deep");
 
     std::string longest = "[" + std::string(kMostJsonBytes - 2, ' ') + "]";
     EXPECT_TRUE(readPorts(longest, why)) << why;
