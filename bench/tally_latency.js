@@ -1,10 +1,12 @@
 // Tally back as an engineer sees it, on loopback: how long a route that another controller makes
 // takes from the router's wire to the page's event stream, and how long a take made on the page
-// takes to come back to it confirmed. A stand-in router (Videohub or SW-P-08, as PROTOCOL says)
-// reports ROUTES routes one after another, each as soon as the last one reached the page; the
-// distribution of both is printed. Wall-clock times: the figures are read, never held to a limit.
+// takes to come back to it confirmed. A stand-in router (Videohub, SW-P-08 or an NMOS registry, as
+// PROTOCOL says) reports ROUTES routes one after another, each as soon as the last one reached the
+// page; the distribution of both is printed. Wall-clock times: the figures are read, never held to
+// a limit. The NMOS stand-in needs the test tools' npm packages: NODE_MODULES.
 //
-//   node tally_latency.js VORN_HOST MODULE PROTOCOL [ROUTES] [TAKES]      PROTOCOL: videohub | swp08
+//   node tally_latency.js VORN_HOST MODULE PROTOCOL [ROUTES] [TAKES] [NODE_MODULES]
+//   PROTOCOL: videohub | swp08 | nmos
 //
 // VORN_HOST may be a command of several words separated by ';' (an emulator and the program).
 'use strict';
@@ -14,10 +16,12 @@ const tools = path.join(__dirname, '..', 'tests', 'node_tools');
 const freePort = require(path.join(tools, 'free_port'));
 const videohub = require(path.join(tools, 'videohub_stand_in'));
 const swp08 = require(path.join(tools, 'swp08_stand_in'));
+const { nmosStandIn } = require(path.join(tools, 'nmos_stand_in'));
 const { vornHost } = require(path.join(tools, 'vorn_host'));
 const { request, waitForPage, fromThePage, readEvents, waitMs } = require(path.join(tools, 'web_client'));
 
-const [vornHostCommand, moduleFile, protocol, routeCount = '1000', takeCount = '50'] = process.argv.slice(2);
+const [vornHostCommand, moduleFile, protocol, routeCount = '1000', takeCount = '50', nodeModules] =
+  process.argv.slice(2);
 const kSize = 16;
 const kDevice = 12;
 
@@ -63,6 +67,14 @@ async function standInRouter(port) {
     const router = await swp08.standIn(port, { destinations: kSize, sources: kSize });
     router.url = `swp08://127.0.0.1:${port}?destinations=${kSize}&sources=${kSize}`;
     return router;
+  }
+  if (protocol === 'nmos') {
+    const registry = await nmosStandIn(nodeModules, { port, senders: kSize, receivers: kSize });
+    // The wire numbers the ports in the order of their labels ("Camera 1", "Camera 10", ...).
+    const byLabel = (kind) => [...registry.lists[kind]].sort((a, b) => (a.label < b.label ? -1 : a.label > b.label ? 1 : 0));
+    const senders = byLabel('senders'), receivers = byLabel('receivers');
+    return { url: `nmos://127.0.0.1:${port}`, registry,
+             otherController: (d, s) => registry.connect(receivers[d], senders[s]) };
   }
   const events = {};
   await videohub.standIn(port, 'tally', kSize, [], events);
@@ -111,6 +123,7 @@ async function main() {
 
   distribution('another controller\'s route, from the router\'s wire to the page', tally);
   distribution('a take, from the page\'s post to its confirmed route on the page', takes);
+  if (router.registry && router.registry.violations.length) throw new Error(router.registry.violations.join('\n'));
   stream.close();
   await request(webPort, 'POST', '/quit', { headers: fromThePage(webPort, token) });
 }
