@@ -191,10 +191,12 @@ bool nmos_link::carriesFormat(const nmos::port_resource& sender) {
     if (sender.flowId.empty()) return false;
     auto known = m_flowFormats.find(sender.flowId);
     if (known == m_flowFormats.end()) {
-        // A flow registered after the link read them: asked for once.
+        // A flow registered after the link read them: asked for, and kept once the registry
+        // has answered; a flow it does not know yet is asked for again at the sender's next change.
         const http_answer flow = query("GET", "flows/" + sender.flowId);
+        if (!flow.ok()) return false;
         if (m_flowFormats.size() >= nmos::kMostResources) m_flowFormats.clear();
-        known = m_flowFormats.emplace(sender.flowId, flow.ok() ? nmos::readFlowFormat(flow.body) : "").first;
+        known = m_flowFormats.emplace(sender.flowId, nmos::readFlowFormat(flow.body)).first;
     }
     return known->second == m_address.format;
 }

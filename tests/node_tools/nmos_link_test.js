@@ -208,6 +208,15 @@ const scenarios = {
       check(router.sources === 9 && router.sourceLabels['9'] === 'Camera 0', `the newcomer: ${JSON.stringify(router)}`,
             host);
       check(router.sourceIds['9'] === labelled(registry, 'senders', 'Camera 0').id, 'the newcomer\'s id', host);
+      // A sender whose flow the registry does not know yet is not numbered, and is once it does.
+      const early = registry.addSender('Camera 11', 'urn:x-nmos:format:video', { flowLater: true });
+      const deadline = Date.now() + waitMs;
+      while (registry.asked(`/flows/${early.flow_id}`) < 1 && Date.now() < deadline) await delay(10);
+      check(routerOf(await stateOf()).sources === 9, 'a sender of no known flow was numbered', host);
+      registry.registerFlowOf(early);
+      const later = routerOf(await until((s) => routerOf(s).sources === 10));
+      check(later.sourceLabels['10'] === 'Camera 11', `the sender was not numbered once its flow came: ${
+        JSON.stringify(later.sourceLabels)}`, host);
       check(router.sourceLabels['2'] === 'Camera 2 (gone)' && router.sourceLabels['3'] === 'Camera 3',
             `the numbers moved: ${JSON.stringify(router.sourceLabels)}`, host);
       return JSON.stringify(router.sourceLabels);

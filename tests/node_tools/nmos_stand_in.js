@@ -72,17 +72,30 @@ async function nmosStandIn(nodeModules, options = {}) {
   const controlledDevice = () => controlled || (controlled = device([
     { href: `http://127.0.0.1:${port}${kConnection}`, type: 'urn:x-nmos:control:sr-ctrl/v1.1' }]));
 
-  function addSender(label, format = kVideo) {
-    const flow = add('flows', { ...base(label), format, source_id: id(), device_id: controlledDevice().id, parents: [],
+  // With `flowLater`, the sender registers before its flow, which registerFlowOf(sender) adds.
+  const laterFlows = new Map();
+  function addSender(label, format = kVideo, { flowLater = false } = {}) {
+    const flow = { ...base(label), format, source_id: id(), device_id: controlledDevice().id, parents: [],
                                 ...(format === kVideo
                                   ? { media_type: 'video/raw', frame_width: 1920, frame_height: 1080, colorspace: 'BT709',
                                       components: [{ name: 'Y', width: 1920, height: 1080, bit_depth: 10 }] }
-                                  : { media_type: 'audio/L24', sample_rate: { numerator: 48000 }, bit_depth: 24 }) });
+                                  : { media_type: 'audio/L24', sample_rate: { numerator: 48000 }, bit_depth: 24 }) };
+    if (!flowLater) add('flows', flow);
     const sender = { ...base(label), flow_id: flow.id, transport: kRtp, device_id: controlledDevice().id,
                      interface_bindings: [], subscription: { receiver_id: null, active: false } };
     sender.manifest_href = `http://127.0.0.1:${port}/sdp/${sender.id}`;
+    if (flowLater) laterFlows.set(sender.id, flow);
     return add('senders', sender);
   }
+  // The flow of a sender added with `flowLater`, registered now; the sender's node registers it
+  // again after it, as a node whose sender changed does.
+  function registerFlowOf(sender) {
+    add('flows', laterFlows.get(sender.id));
+    update('senders', sender, {});
+  }
+  // How many requests asked for a path that holds `part`, answered or not.
+  const askedFor = [];
+  const asked = (part) => askedFor.filter((url) => url.includes(part)).length;
   function addReceiver(label, { format = kVideo, withoutConnectionApi = false } = {}) {
     const owner = withoutConnectionApi ? device([]) : controlledDevice();
     return add('receivers', { ...base(label), format, caps: { media_types: [format === kVideo ? 'video/raw' : 'audio/L24'] },
@@ -181,6 +194,7 @@ async function nmosStandIn(nodeModules, options = {}) {
     req.on('data', (d) => { text += d; });
     req.on('end', () => {
       const url = new URL(req.url, 'http://stand-in');
+      askedFor.push(url.pathname);
       const parts = url.pathname.slice(1).split('/');
       if (url.pathname === '/x-nmos/query/') return send(res, 200, ['v1.2/', 'v1.3/']);
       if (url.pathname === `${kQuery}subscriptions` && req.method === 'POST') return subscribe(JSON.parse(text), res);
@@ -234,7 +248,7 @@ async function nmosStandIn(nodeModules, options = {}) {
   for (let n = 1; n <= (options.receivers || 0); ++n) addReceiver(`${options.receiverLabel || 'Monitor'} ${n}`);
 
   return {
-    port, patches, violations, lists, addSender, addReceiver, connect, remove, update,
+    port, patches, violations, lists, addSender, addReceiver, connect, remove, update, registerFlowOf, asked,
     refuseWith: (error) => { refusal = error; },
     // How many subscriptions vorn-host has asked for: two each time it connects.
     subscriptionCount: () => subscriptions.size,
