@@ -1,6 +1,7 @@
 // The socket library's HTTP and WebSocket clients, for links to IP routers.
+#include "ip_router_table.h"
+
 #include "http_exchange.h"
-#include "web_server_table.h"
 #include "web_socket_client.h"
 
 namespace vorn_sockets {

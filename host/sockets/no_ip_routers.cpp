@@ -1,6 +1,6 @@
 // The socket library without the IP routers' clients: where cpp-httplib or websocketpp is not
 // to be had.
-#include "web_server_table.h"
+#include "ip_router_table.h"
 
 namespace vorn_sockets {
 

@@ -3,6 +3,7 @@
 // with the browser view's server (web_server_table.cpp, or its absence in no_web_server.cpp).
 #include "socket_library.h"
 
+#include "ip_router_table.h"
 #include "tcp_sockets.h"
 #include "web_server_table.h"
 

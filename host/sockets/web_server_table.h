@@ -1,12 +1,10 @@
 #pragma once
-// Puts the web server's functions, and the IP routers' clients, into the socket library's table, or leaves them null
+// Puts the web server's functions into the socket library's table, or leaves them null
 // where the library is built without the server (chosen in CMake).
 #include "socket_library.h"
 
 namespace vorn_sockets {
 
 void addWebServer(vorn_socket_library& table);
-// The same for the HTTP client and the WebSocket client of links to IP routers.
-void addIpRouterClients(vorn_socket_library& table);
 
 }  // namespace vorn_sockets
